@@ -1,0 +1,34 @@
+# GoogleTest is built from Debian's source package, so that both the native
+# build (sanitizers included) and the mingw-w64 build use the same flags.
+set(DROMIK_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+if(NOT EXISTS "${DROMIK_GTEST_SOURCE}/CMakeLists.txt")
+  message(FATAL_ERROR "GoogleTest sources not found at ${DROMIK_GTEST_SOURCE}; install googletest")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory("${DROMIK_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/_deps/googletest" EXCLUDE_FROM_ALL SYSTEM)
+
+include(GoogleTest)
+
+# The folder of shared test data (WPT URL tables and the like), read in place.
+set(DROMIK_SHARED_DATA_DIR "${CMAKE_SOURCE_DIR}/../shared/data" CACHE PATH
+  "Folder of shared test data, read in place; tests skip visibly without it")
+
+# dromik_add_unit_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
+# One GoogleTest executable. Natively every case becomes a CTest test; in the
+# Windows build the executable is one CTest test that runs under Wine.
+function(dromik_add_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main dromik_warnings)
+  target_compile_definitions(${name} PRIVATE
+    DROMIK_SHARED_DATA_DIR="${DROMIK_SHARED_DATA_DIR}")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}" TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "unit;${ARG_LABELS}" TIMEOUT 120)
+  endif()
+endfunction()

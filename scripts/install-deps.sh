@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever Debian packages the build and the tests need
+# and this machine lacks. Quiet when everything is already there.
+set -euo pipefail
+
+packages=(
+  # toolchains and build
+  g++ cmake ninja-build pkg-config git python3
+  g++-mingw-w64-x86-64-posix mingw-w64-tools
+  googletest
+  # URL parsing: Unicode data for the IDNA tables generated at build time
+  unicode-data
+  # the WebKitGTK client and its engine tests
+  libwebkit2gtk-4.1-dev glib-networking
+  xvfb xdotool x11-utils openbox imagemagick openssl dbus
+  # artwork and Windows resources
+  librsvg2-bin icoutils python3-pefile
+  # the Windows programs under Wine
+  wine wine64
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+echo "Installing: ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

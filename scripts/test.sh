@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything (Linux, Linux with sanitizers, Windows cross-build) and runs
+# every test. The Linux suite runs last, so the output ends with its summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+jobs=$(nproc)
+
+for preset in windows linux-asan linux; do
+  echo "== configure and build: $preset"
+  cmake --preset "$preset" -DDROMIK_WERROR=$werror >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== tests: windows (under Wine)"
+ctest --preset windows -j "$jobs"
+echo "== tests: linux-asan (unit tests under ASan and UBSan)"
+ctest --preset linux-asan -j "$jobs"
+echo "== tests: linux"
+ctest --preset linux -j "$jobs"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# with-display.sh COMMAND [ARG...]
+# Runs COMMAND on a private Xvfb display with openbox as window manager, then
+# tears both down, so that no X server, window manager or bus daemon outlives
+# the test. Each call picks a free display, so tests may run side by side.
+set -euo pipefail
+
+export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
+
+displayfile=$(mktemp)
+Xvfb -displayfd 4 -screen 0 1920x1200x24 -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -f "$displayfile"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [ -s "$displayfile" ] && break
+  sleep 0.1
+done
+[ -s "$displayfile" ] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$displayfile")"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# openbox is ready once it has claimed the window-manager selection
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+set +e
+"$@"
+status=$?
+exit $status
