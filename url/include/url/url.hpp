@@ -25,7 +25,9 @@ class Url {
   std::string_view scheme() const;
   /// The scheme followed by ":" ("https:"), the `protocol` attribute.
   std::string protocol() const;
+  /// The percent-encoded user name, the `username` attribute.
   std::string username() const;
+  /// The percent-encoded password, the `password` attribute.
   std::string password() const;
   /// Whether the URL has a host (it may be the empty host of "file:").
   bool has_host() const;
@@ -35,31 +37,39 @@ class Url {
   std::string host() const;
   /// The port as decimal text, or "" when absent or the scheme's default.
   std::string port() const;
+  /// The port, absent when not written or equal to the scheme's default.
   std::optional<std::uint16_t> port_number() const;
+  /// The serialised path, the `pathname` attribute.
   std::string pathname() const;
+  /// "?" and the query, or "" when the query is absent or empty: `search`.
   std::string search() const;
+  /// "#" and the fragment, or "" when it is absent or empty: `hash`.
   std::string hash() const;
+  /// The serialised origin, the `origin` attribute ("null" when opaque).
+  std::string origin() const;
   /// Whether the scheme is one of the Standard's special schemes.
   bool is_special() const;
+  /// Whether the path is opaque (as in "mailto:x" or "data:,x").
+  bool has_opaque_path() const { return opaque_path_; }
 
   friend bool operator==(const Url&, const Url&) = default;
 
  private:
   friend class Parser;
-  std::string href_;
-  // Offsets into href_ of each component, filled by the parser.
-  std::uint32_t scheme_end_ = 0;      // index of ":" after the scheme
-  std::uint32_t username_end_ = 0;
-  std::uint32_t host_start_ = 0;
-  std::uint32_t host_end_ = 0;
-  std::uint32_t pathname_start_ = 0;
-  std::uint32_t search_start_ = 0;    // npos-like sentinel when absent
-  std::uint32_t hash_start_ = 0;
+  std::string href_;  // kept in step with the fields below by the parser
+  std::string scheme_;
+  std::string username_;
+  std::string password_;
+  std::optional<std::string> host_;  // serialised; brackets kept for IPv6
   std::optional<std::uint16_t> port_;
-  bool has_host_ = false;
+  bool opaque_path_ = false;
+  std::vector<std::string> path_;  // one segment when the path is opaque
+  std::optional<std::string> query_;
+  std::optional<std::string> fragment_;
 };
 
 /// Parses `input` against an optional `base` by the basic URL parser.
+/// The input is UTF-8; input that is not valid UTF-8 is refused.
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
 
 /// Domain to ASCII (UTS #46 with the Standard's flags, beStrict false): the
