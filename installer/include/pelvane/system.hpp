@@ -1,0 +1,79 @@
+// The Windows operations the install flow needs, as one small interface: the
+// real program implements it over Win32, the unit tests over a fake.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pelvane {
+
+/// A Windows path in its native form, UTF-16 as the system keeps it.
+using Path = std::u16string;
+
+/// A failed system call: the system's error code and its own description.
+struct OsError {
+  std::uint32_t code = 0;
+  std::u16string description;
+};
+
+/// The outcome of a system call.
+template <class T = void>
+using OsResult = std::expected<T, OsError>;
+
+/// Windows error codes that mean "someone else holds the file".
+inline constexpr std::uint32_t ERROR_CODE_ACCESS_DENIED = 5;
+/// The file is open elsewhere without sharing.
+inline constexpr std::uint32_t ERROR_CODE_SHARING_VIOLATION = 32;
+/// A range of the file is locked elsewhere.
+inline constexpr std::uint32_t ERROR_CODE_LOCK_VIOLATION = 33;
+
+/// Whether the system reported access denied, a sharing or a lock violation.
+bool is_access_denied(const OsError& error);
+
+/// One REG_SZ value; an empty name is the key's default value.
+struct RegistryValue {
+  std::u16string name;
+  std::u16string data;
+};
+
+/// The operations of the install flow that reach the operating system.
+class System {
+ public:
+  virtual ~System() = default;
+
+  /// Whether this is Windows, the only system the flow can install on.
+  virtual bool is_windows() const = 0;
+  /// An environment variable's value, or nothing when it is not set.
+  virtual std::optional<std::u16string> environment(std::u16string_view name) const = 0;
+  /// The folder that holds the carried files.
+  virtual Path package_folder() const = 0;
+  /// The system folder, where the system's own tools live.
+  virtual Path system_folder() const = 0;
+  /// Whether the path names a regular file (not a folder, not missing).
+  virtual bool is_regular_file(const Path& path) const = 0;
+  /// Creates the folder and any missing parents; an existing folder is fine.
+  virtual OsResult<> create_folders(const Path& folder) = 0;
+  /// Copies a file over any existing one, with its modification time and attributes.
+  virtual OsResult<> copy_file(const Path& from, const Path& to) = 0;
+  /// Renames a file onto another in one step, replacing it.
+  virtual OsResult<> rename_replace(const Path& from, const Path& to) = 0;
+  /// Creates or opens a key under HKEY_CURRENT_USER, sets the values in order, closes it.
+  virtual OsResult<> write_registry(std::u16string_view key, std::span<const RegistryValue> values) = 0;
+  /// Runs a program without a window, output to the null device, and waits for it.
+  virtual OsResult<> run_hidden(const Path& program, std::span<const std::u16string> arguments) = 0;
+  /// Starts a program detached, in its own process group, inheriting no handles.
+  virtual OsResult<> start_detached(const Path& program, const Path& working_folder) = 0;
+  /// Waits for the given time.
+  virtual void pause(std::chrono::milliseconds duration) = 0;
+  /// Shows a box with the OK button and the given icon flag; returns when closed.
+  virtual void message_box(std::u16string_view text, std::u16string_view title, unsigned icon) = 0;
+  /// Asks the default browser to open an address.
+  virtual OsResult<> open_address(std::u16string_view address) = 0;
+};
+
+}  // namespace pelvane

@@ -1,0 +1,151 @@
+#include "pelvane/flow.hpp"
+
+#include <array>
+#include <optional>
+
+#include "pelvane/paths.hpp"
+#include "pelvane/values.hpp"
+
+namespace pelvane {
+
+namespace {
+
+std::u16string quoted(std::u16string_view path) {
+  std::u16string text = u"\"";
+  text += path;
+  text += u"\"";
+  return text;
+}
+
+std::u16string title() {
+  std::u16string text(APP_NAME);
+  text += TITLE_SUFFIX;
+  return text;
+}
+
+Outcome check_package(const System& system, const Path& executable, const Path& script) {
+  if (!system.is_regular_file(executable)) return installer_failure(TEXT_EXE_MISSING);
+  if (!system.is_regular_file(script)) return installer_failure(TEXT_CMD_MISSING);
+  return {};
+}
+
+Outcome stop_running_bridges(System& system) {
+  // The system's own tool from the system folder, never one found on PATH.
+  const Path taskkill = join(system.system_folder(), TASKKILL_NAME);
+  const std::array<std::u16string, 3> arguments{u"/IM", std::u16string(EXECUTABLE_NAME), u"/F"};
+  // Its exit status is ignored: finding no running copy is no error.
+  if (auto ran = system.run_hidden(taskkill, arguments); !ran) {
+    return system_failure(u"Запуск", ran.error(), taskkill);
+  }
+  return {};
+}
+
+// The target is only ever replaced by renaming a complete copy onto it, so it
+// always names a whole executable, the old one or the new.
+Outcome replace_executable(System& system, const Path& source, const Path& target) {
+  const Path temporary = target + std::u16string(TEMPORARY_SUFFIX);
+  std::optional<OsError> last_denied;
+  for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {
+    auto copied = system.copy_file(source, temporary);
+    if (copied) {
+      auto renamed = system.rename_replace(temporary, target);
+      if (renamed) return {};
+      if (!is_access_denied(renamed.error())) {
+        return system_failure(u"Переименование", renamed.error(), temporary, target);
+      }
+      last_denied = renamed.error();
+    } else if (!is_access_denied(copied.error())) {
+      return system_failure(u"Копирование", copied.error(), source, temporary);
+    } else {
+      last_denied = copied.error();
+    }
+    // A bridge just stopped may still hold its image for a moment.
+    system.pause(REPLACE_PAUSE);
+  }
+  return installer_failure(TEXT_REPLACE_FAILED, last_denied);
+}
+
+Outcome write_key(System& system, std::u16string_view key, std::span<const RegistryValue> values) {
+  if (auto written = system.write_registry(key, values); !written) {
+    return system_failure(u"Запись в реестр", written.error(), u"HKEY_CURRENT_USER\\" + std::u16string(key));
+  }
+  return {};
+}
+
+Outcome register_bridge(System& system, const Path& target) {
+  const std::u16string path = quoted(target);
+  const std::u16string protocol_key(PROTOCOL_KEY);
+  const std::array run{RegistryValue{std::u16string(RUN_VALUE_NAME), path}};
+  const std::array scheme{RegistryValue{u"", std::u16string(PROTOCOL_DESCRIPTION)},
+                          RegistryValue{u"URL Protocol", u""}};
+  const std::array icon{RegistryValue{u"", path + u",0"}};
+  const std::array command{RegistryValue{u"", path + u" \"%1\""}};
+  if (auto r = write_key(system, RUN_KEY, run); !r) return r;
+  if (auto r = write_key(system, protocol_key, scheme); !r) return r;
+  if (auto r = write_key(system, protocol_key + u"\\DefaultIcon", icon); !r) return r;
+  return write_key(system, protocol_key + u"\\shell\\open\\command", command);
+}
+
+}  // namespace
+
+Path bundled_file(const System& system, std::u16string_view name) {
+  return join(system.package_folder(), name);
+}
+
+void message(System& system, std::u16string_view text, bool error) {
+  system.message_box(text, title(), error ? ICON_ERROR : ICON_INFORMATION);
+}
+
+Outcome install(System& system) {
+  if (!system.is_windows()) return installer_failure(TEXT_NOT_WINDOWS);
+
+  const std::optional<std::u16string> local_app_data = system.environment(LOCALAPPDATA);
+  if (!local_app_data || local_app_data->empty()) return installer_failure(TEXT_NO_LOCALAPPDATA);
+
+  const Path carried_executable = bundled_file(system, EXECUTABLE_NAME);
+  const Path carried_script = bundled_file(system, CMD_NAME);
+  if (auto r = check_package(system, carried_executable, carried_script); !r) return r;
+
+  const Path folder = install_folder(*local_app_data);
+  if (auto created = system.create_folders(folder); !created) {
+    return system_failure(u"Создание папки", created.error(), folder);
+  }
+
+  if (auto r = stop_running_bridges(system); !r) return r;
+
+  const Path target = join(folder, EXECUTABLE_NAME);
+  if (auto r = replace_executable(system, carried_executable, target); !r) return r;
+
+  const Path script = join(folder, CMD_NAME);
+  if (auto copied = system.copy_file(carried_script, script); !copied) {
+    return system_failure(u"Копирование", copied.error(), carried_script, script);
+  }
+
+  if (auto r = register_bridge(system, target); !r) return r;
+
+  if (auto started = system.start_detached(target, folder); !started) {
+    return system_failure(u"Запуск", started.error(), target);
+  }
+
+  system.pause(BROWSER_DELAY);
+  // Whether a browser opened is not examined: the bridge is installed either way.
+  (void)system.open_address(BRENVIK_URL + std::u16string(INSTALLED_QUERY));
+
+  message(system, CLOSING_TEXT);
+  return {};
+}
+
+void show_failure(System& system, const Failure& failure) {
+  std::u16string text(FAILURE_HEADING);
+  text += PARAGRAPH_BREAK;
+  text += failure.text;
+  message(system, text, true);
+}
+
+Outcome main(System& system) {
+  Outcome outcome = install(system);
+  if (!outcome) show_failure(system, outcome.error());
+  return outcome;
+}
+
+}  // namespace pelvane
