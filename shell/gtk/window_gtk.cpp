@@ -1,0 +1,114 @@
+// A native window whose only child is a web view.
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <string>
+
+#include "../src/backend.hpp"
+#include "app_state.hpp"
+#include "navigation_gtk.hpp"
+
+namespace shell::backend {
+namespace {
+
+int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
+
+struct WindowData {
+  AppState* state;
+  std::string label;
+};
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* window = static_cast<WindowData*>(data);
+  window->state->windows.erase(window->label);
+  if (window->state->windows.empty()) {
+    quit(*window->state);
+  }
+}
+
+WebKitUserContentManager* content_manager(const Context& context) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  for (const auto& source : context.global_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
+  return manager;
+}
+
+WebKitSettings* view_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+#ifdef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+#else
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  return settings;
+}
+
+Result<> trust(AppState& state, const WindowSpec& spec) {
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_pem(
+      spec.trusted_certificate_pem.data(), static_cast<gssize>(spec.trusted_certificate_pem.size()),
+      &error);
+  if (certificate == nullptr) {
+    auto failure = fail("window \"" + spec.label + "\": the certificate to trust is unusable: " +
+                        error->message);
+    g_error_free(error);
+    return failure;
+  }
+  const std::string host = spec.start.hostname();
+  webkit_web_context_allow_tls_certificate_for_host(state.web_context, certificate, host.c_str());
+  g_object_unref(certificate);
+  return {};
+}
+
+}  // namespace
+
+Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
+  AppState& state = app.state();
+  if (state.windows.contains(spec.label)) {
+    return fail("a window labelled \"" + spec.label + "\" exists already");
+  }
+  if (!spec.trusted_certificate_pem.empty()) {
+    if (auto trusted = trust(state, spec); !trusted) {
+      return std::unexpected(trusted.error());
+    }
+  }
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), pixels(spec.width), pixels(spec.height));
+  if (spec.min_width && spec.min_height) {
+    GdkGeometry geometry{};
+    geometry.min_width = pixels(*spec.min_width);
+    geometry.min_height = pixels(*spec.min_height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+
+  WebKitUserContentManager* scripts = content_manager(state.context);
+  WebKitSettings* settings = view_settings();
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
+                                            "user-content-manager", scripts, "settings", settings,
+                                            nullptr));
+  g_object_unref(scripts);
+  g_object_unref(settings);
+  gtk_widget_set_name(window, spec.label.c_str());
+  gtk_widget_set_name(view, spec.label.c_str());
+  guard_navigation(WEBKIT_WEB_VIEW(view), spec.filter);
+  gtk_container_add(GTK_CONTAINER(window), view);
+
+  state.windows.emplace(spec.label, window);
+  g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy),
+                        new WindowData{&state, spec.label},
+                        [](gpointer data, GClosure*) { delete static_cast<WindowData*>(data); },
+                        GConnectFlags{});
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), spec.start.href().c_str());
+  gtk_widget_show_all(window);
+  return WindowHandle{spec.label};
+}
+
+}  // namespace shell::backend

@@ -1,0 +1,56 @@
+// The application builder and the running application.
+#pragma once
+
+#include <expected>
+
+#include "shell/context.hpp"
+#include "shell/result.hpp"
+
+namespace shell {
+
+namespace backend {
+struct AppState;
+}
+
+/// The running application, handed to the start-up hook; windows are built on it.
+class App {
+ public:
+  /// Wraps the backend's state; only the backend makes an App.
+  explicit App(backend::AppState& state) : state_(state) {}
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// The context the application was started with.
+  const Context& context() const;
+  /// The backend's state, for the backend's own use.
+  backend::AppState& state() const { return state_; }
+
+ private:
+  backend::AppState& state_;
+};
+
+/// Called once, on the event loop's thread, when the loop is ready. Stateless.
+using SetupHook = Result<> (*)(App&);
+
+/// Why `Builder::run` ended without success.
+struct RunError {
+  /// True when the start-up hook failed; the shell has then reported it itself.
+  bool setup_failed = false;
+  /// What went wrong, as text.
+  Error error;
+};
+
+/// An application that has not run yet, with the shell's defaults.
+class Builder {
+ public:
+  /// Replaces the default start-up hook, which does nothing and succeeds.
+  Builder& setup(SetupHook hook);
+  /// Runs the event loop on the calling thread until the last window closes.
+  /// Returns an error when the shell cannot start or the start-up hook fails.
+  std::expected<void, RunError> run(Context context);
+
+ private:
+  SetupHook hook_ = nullptr;
+};
+
+}  // namespace shell

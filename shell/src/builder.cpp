@@ -1,0 +1,20 @@
+#include "backend.hpp"
+#include "shell/app.hpp"
+
+namespace shell {
+namespace {
+
+Result<> do_nothing(App&) { return {}; }
+
+}  // namespace
+
+Builder& Builder::setup(SetupHook hook) {
+  hook_ = hook;
+  return *this;
+}
+
+std::expected<void, RunError> Builder::run(Context context) {
+  return backend::run(std::move(context), hook_ != nullptr ? hook_ : &do_nothing);
+}
+
+}  // namespace shell
