@@ -15,6 +15,8 @@ packages=(
   xvfb xdotool x11-utils openbox imagemagick openssl dbus
   # artwork and Windows resources
   librsvg2-bin icoutils python3-pefile
+  # the client configuration tests decode the icon files independently
+  libpng-dev
   # the Windows programs under Wine
   wine wine64
 )
