@@ -1,0 +1,24 @@
+#include "config_values.hpp"
+
+#include <string>
+
+#include <dromik/frontend_dist.hpp>
+#include <dromik/service_origin.hpp>
+
+#include "identity.hpp"
+#include "policy.hpp"
+
+namespace dromik {
+
+shell::Config configuration_values() {
+  return shell::Config{
+      .product_name = std::string(kProductName),
+      .version = std::string(version_text()),
+      .identifier = std::string(kIdentifier),
+      .content_security_policy = content_security_policy(kServiceOrigin),
+      .frontend_dist = std::string(kFrontendDist),
+      .bundle_icons = {kBundleIcons.begin(), kBundleIcons.end()},
+  };
+}
+
+}  // namespace dromik

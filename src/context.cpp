@@ -1,0 +1,38 @@
+#include "context.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "config_values.hpp"
+#include "default_icon.hpp"
+#include "package_info.hpp"
+#include "packaged_content.hpp"
+#include "static_assets.hpp"
+
+namespace dromik {
+
+shell::Result<shell::Context> assemble_context() {
+  shell::Context context;
+
+  // 1. The configuration values.
+  context.config = configuration_values();
+
+  // 2. The package information. The version text is parsed at every start,
+  //    so a build with a bad text fails here rather than run half-described.
+  auto package = make_package_info(context.config.product_name, context.config.version);
+  if (!package) return std::unexpected(std::move(package.error()));
+
+  // 3. The permission authority, from the shell's catalogue and the empty
+  //    command grant, is built here once the command channel exists.
+
+  // 4. The record.
+  context.assets = std::make_shared<const StaticAssets>(packaged_content(), global_csp_hashes());
+  context.default_window_icon = default_window_icon();
+  context.app_icon = std::nullopt;
+  context.package = *std::move(package);
+  context.pattern = shell::Pattern::plain;
+  context.global_scripts = {};
+  return context;
+}
+
+}  // namespace dromik

@@ -1,0 +1,34 @@
+#include "static_assets.hpp"
+
+namespace dromik {
+
+StaticAssets::StaticAssets(std::span<const PackagedFile> files,
+                           std::span<const std::string_view> global_hashes)
+    : files_(files), global_hashes_(global_hashes) {}
+
+void StaticAssets::setup(shell::App& /*app*/) {}
+
+const PackagedFile* StaticAssets::find(std::string_view key) const {
+  // Exact text: no case folding, no adding of a missing "/", no path clean-up,
+  // so a request can only ever name a file that the build put in the table.
+  for (const PackagedFile& file : files_) {
+    if (file.key == key) return &file;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> StaticAssets::get(std::string_view key) const {
+  const PackagedFile* file = find(key);
+  if (file == nullptr) return std::nullopt;
+  return std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end());
+}
+
+std::vector<std::string> StaticAssets::csp_hashes(std::string_view key) const {
+  std::vector<std::string> hashes(global_hashes_.begin(), global_hashes_.end());
+  if (const PackagedFile* file = find(key)) {
+    hashes.insert(hashes.end(), file->csp_hashes.begin(), file->csp_hashes.end());
+  }
+  return hashes;
+}
+
+}  // namespace dromik
