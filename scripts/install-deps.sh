@@ -19,6 +19,8 @@ packages=(
   libpng-dev
   # the Windows programs under Wine
   wine wine64
+  # the stand-in bridge's end-to-end tests
+  curl
 )
 
 missing=()
