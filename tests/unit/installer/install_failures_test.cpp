@@ -1,0 +1,163 @@
+// How the install flow ends at each step, and what each ending leaves behind.
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "flow_fixture.hpp"
+#include "pelvane/flow.hpp"
+
+namespace pelvane::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct EarlyFailure {
+  const char* name;
+  std::function<void(FakeSystem&)> prepare;
+  std::u16string text;
+  friend void PrintTo(const EarlyFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailsBeforeAnyChange : public ::testing::TestWithParam<EarlyFailure> {};
+
+// Steps 1 to 4: one error box with the failure's fixed text, and nothing on
+// disk, in the registry or among the processes has changed.
+TEST_P(FailsBeforeAnyChange, ShowsItsTextAndChangesNothing) {
+  FakeSystem system = FakeSystem::with_package();
+  system.run({kTarget, {}, kInstallFolder});
+  GetParam().prepare(system);
+  const Snapshot before = system.state;
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::installer);
+  EXPECT_EQ(system.state, before);
+  EXPECT_THAT(system.log, ElementsAre("box 16"));
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(GetParam().text));
+  EXPECT_EQ(system.boxes[0].title, kTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps1To4, FailsBeforeAnyChange,
+    ::testing::Values(
+        EarlyFailure{"NotWindows", [](FakeSystem& s) { s.windows = false; },
+                     u"Установщик предназначен только для Windows."},
+        EarlyFailure{"LocalAppDataUnset", [](FakeSystem& s) { s.local_app_data.reset(); },
+                     u"Windows не предоставила путь LOCALAPPDATA."},
+        EarlyFailure{"LocalAppDataEmpty", [](FakeSystem& s) { s.local_app_data = u""; },
+                     u"Windows не предоставила путь LOCALAPPDATA."},
+        EarlyFailure{"ExecutableMissing", [](FakeSystem& s) { s.state.files.erase(s.package + u"\\Pelvane.exe"); },
+                     u"Установочный пакет повреждён: Pelvane.exe отсутствует."},
+        EarlyFailure{"BothMissing",
+                     [](FakeSystem& s) {
+                       s.state.files.erase(s.package + u"\\Pelvane.exe");
+                       s.state.files.erase(s.package + u"\\PELVANE-START.cmd");
+                     },
+                     u"Установочный пакет повреждён: Pelvane.exe отсутствует."},
+        EarlyFailure{"ExecutableIsAFolder",
+                     [](FakeSystem& s) {
+                       s.state.files.erase(s.package + u"\\Pelvane.exe");
+                       s.add_folder(s.package + u"\\Pelvane.exe");
+                     },
+                     u"Установочный пакет повреждён: Pelvane.exe отсутствует."},
+        EarlyFailure{"ScriptMissing", [](FakeSystem& s) { s.state.files.erase(s.package + u"\\PELVANE-START.cmd"); },
+                     u"Установочный пакет повреждён: PELVANE-START.cmd отсутствует."}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// An earlier install, running, with its registry entries.
+FakeSystem earlier_install() {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, 0x20});
+  system.add_file(kScript, {"old script", 1'600'000'000, 0x20});
+  system.state.registry = registered(u"C:\\Old\\Pelvane.exe");
+  system.run({kTarget, {}, kInstallFolder});
+  return system;
+}
+
+void expect_failure_box(const FakeSystem& system, const Outcome& outcome, std::u16string_view own_text) {
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::system);
+  EXPECT_EQ(outcome.error().text, own_text);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(own_text));
+  EXPECT_EQ(system.boxes[0].icon, 16u);
+}
+
+TEST(FailsAtStep5, KeepsTheParentFoldersCreatedSoFar) {
+  FakeSystem system = FakeSystem::with_package();
+  system.faults.push_back({"create_folder", u"\\Pelvane", disk_full()});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome,
+                     u"Создание папки «" + kInstallFolder + u"»: Недостаточно места на диске. (код 112)");
+  EXPECT_TRUE(system.state.folders.contains(u"C:\\Users\\user\\AppData\\Local\\Dromik"));
+  EXPECT_FALSE(system.state.folders.contains(kInstallFolder));
+  EXPECT_THAT(system.state.registry, IsEmpty());
+}
+
+TEST(FailsAtStep6, WhenTheTaskKillToolCannotStart) {
+  FakeSystem system = earlier_install();
+  const Snapshot before = system.state;
+  system.faults.push_back({"run", u"taskkill.exe", OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."}});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome, u"Запуск «C:\\windows\\system32\\taskkill.exe»: Файл не найден. (код 2)");
+  EXPECT_EQ(system.state, before);
+}
+
+TEST(FailsAtStep8, KeepsTheNewExecutableAndTheEarlierScript) {
+  FakeSystem system = earlier_install();
+  const Registry earlier_registry = system.state.registry;
+  system.faults.push_back({"copy", kScript, disk_full()});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome,
+                     u"Копирование «" + system.package + u"\\PELVANE-START.cmd» → «" + kScript +
+                         u"»: Недостаточно места на диске. (код 112)");
+  EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 2.0");
+  EXPECT_EQ(system.state.files.at(kScript).content, "old script");
+  EXPECT_EQ(system.state.registry, earlier_registry);
+  EXPECT_THAT(system.state.processes, IsEmpty());
+}
+
+TEST(FailsAtStep9, KeepsTheEntriesWrittenBeforeTheFailingOne) {
+  FakeSystem system = FakeSystem::with_package();
+  system.faults.push_back({"registry", u"DefaultIcon", denied()});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome,
+                     u"Запись в реестр «HKEY_CURRENT_USER\\Software\\Classes\\dromik-bridge\\DefaultIcon»: "
+                     u"Отказано в доступе. (код 5)");
+  Registry expected = registered(kTarget);
+  expected.erase(u"Software\\Classes\\dromik-bridge\\DefaultIcon");
+  expected.erase(u"Software\\Classes\\dromik-bridge\\shell\\open\\command");
+  EXPECT_EQ(system.state.registry, expected);
+  EXPECT_TRUE(system.state.files.contains(kTarget));
+  EXPECT_TRUE(system.state.files.contains(kScript));
+  EXPECT_THAT(system.state.processes, IsEmpty());
+}
+
+TEST(FailsAtStep10, KeepsFilesAndRegistryButRunsNoBridgeAndOpensNoBrowser) {
+  FakeSystem system = earlier_install();
+  system.faults.push_back({"start", u"", OsError{193, u"Не является приложением Win32."}});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome, u"Запуск «" + kTarget + u"»: Не является приложением Win32. (код 193)");
+  EXPECT_EQ(system.state.registry, registered(kTarget));
+  EXPECT_EQ(system.state.files.at(kScript).content, "@echo off\r\nstart Pelvane.exe\r\n");
+  EXPECT_THAT(system.state.processes, IsEmpty());
+  EXPECT_THAT(system.opened_addresses, IsEmpty());
+  EXPECT_EQ(system.paused.count(), 0);
+}
+
+}  // namespace
+}  // namespace pelvane::testing

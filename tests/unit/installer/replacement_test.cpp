@@ -1,0 +1,109 @@
+// Step 7: the executable is replaced by copy and rename, retried only while
+// the system denies access, 20 times at most with 0.25 s pauses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "flow_fixture.hpp"
+#include "pelvane/flow.hpp"
+
+namespace pelvane::testing {
+namespace {
+
+using ::testing::IsEmpty;
+
+struct DeniedCase {
+  const char* name;
+  std::string operation;
+  std::uint32_t code;
+  int denials;
+  friend void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplacementRetries : public ::testing::TestWithParam<DeniedCase> {};
+
+TEST_P(ReplacementRetries, SucceedsOnceTheTargetIsReleased) {
+  const DeniedCase& c = GetParam();
+  FakeSystem system = FakeSystem::with_package();
+  system.faults.push_back({c.operation, kTarget, denied(c.code), c.denials});
+
+  ASSERT_TRUE(pelvane::main(system));
+
+  EXPECT_EQ(system.copy_attempts_to_temporary, c.denials + 1);
+  EXPECT_EQ(system.paused.count(), 250 * c.denials + 800);
+  EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 2.0");
+  EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Step7, ReplacementRetries,
+    ::testing::Values(DeniedCase{"CopySharingViolation", "copy", ERROR_CODE_SHARING_VIOLATION, 3},
+                      DeniedCase{"CopyLockViolation", "copy", ERROR_CODE_LOCK_VIOLATION, 1},
+                      DeniedCase{"RenameAccessDenied", "rename", ERROR_CODE_ACCESS_DENIED, 4},
+                      DeniedCase{"ReleasedOnTheLastAttempt", "rename", ERROR_CODE_ACCESS_DENIED, 19}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Replacement, GivesUpAfterTwentyDeniedAttemptsAndKeepsTheEarlierInstall) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, 0x20});
+  system.add_file(kScript, {"old script", 1'600'000'000, 0x20});
+  system.run({kTarget, {}, kInstallFolder});
+  system.run({u"D:\\Other\\Pelvane.exe", {}, u"D:\\Other"});
+  system.faults.push_back({"rename", kTarget, denied(ERROR_CODE_ACCESS_DENIED), 19});
+  system.faults.push_back({"rename", kTarget, denied(ERROR_CODE_SHARING_VIOLATION)});
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::installer);
+  ASSERT_TRUE(outcome.error().cause);
+  EXPECT_EQ(outcome.error().cause->code, ERROR_CODE_SHARING_VIOLATION);  // the last denial
+  EXPECT_EQ(system.copy_attempts_to_temporary, 20);
+  EXPECT_EQ(std::ranges::count(system.log, std::string("pause 250")), 20);
+  EXPECT_EQ(system.paused.count(), 5000);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, u"Не удалось установить Pelvane:\n\nНе удалось остановить старый Pelvane для обновления.");
+  EXPECT_EQ(system.boxes[0].icon, 16u);
+
+  EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 1.0");
+  EXPECT_EQ(system.state.files.at(kScript).content, "old script");
+  EXPECT_THAT(system.state.registry, IsEmpty());
+  EXPECT_THAT(system.state.processes, IsEmpty());  // every copy stopped, none started
+  EXPECT_THAT(system.opened_addresses, IsEmpty());
+}
+
+struct OtherFailureCase {
+  const char* name;
+  std::string operation;
+  std::u16string text;
+  friend void PrintTo(const OtherFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplacementOtherFailure : public ::testing::TestWithParam<OtherFailureCase> {};
+
+TEST_P(ReplacementOtherFailure, EndsAtOnceWithTheSystemsDescription) {
+  FakeSystem system = FakeSystem::with_package();
+  system.faults.push_back({GetParam().operation, kTarget, disk_full()});
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::system);
+  EXPECT_EQ(system.copy_attempts_to_temporary, 1);
+  EXPECT_EQ(system.paused.count(), 0);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(GetParam().text));
+  EXPECT_THAT(system.state.registry, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Step7, ReplacementOtherFailure,
+    ::testing::Values(OtherFailureCase{"Copy", "copy",
+                                       u"Копирование «C:\\Temp\\pelvane-setup-1f2e\\Pelvane.exe» → «" + kTarget +
+                                           u".new»: Недостаточно места на диске. (код 112)"},
+                      OtherFailureCase{"Rename", "rename",
+                                       u"Переименование «" + kTarget + u".new» → «" + kTarget +
+                                           u"»: Недостаточно места на диске. (код 112)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace pelvane::testing
