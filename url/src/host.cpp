@@ -35,7 +35,10 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool i
     if (input.size() < 2 || input.back() != ']') return failure("the IPv6 address lacks its closing bracket");
     const auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return failure("the IPv6 address is invalid");
-    return "[" + serialize_ipv6(*address) + "]";
+    std::string out(1, '[');
+    out += serialize_ipv6(*address);
+    out.push_back(']');
+    return out;
   }
   if (is_opaque) return parse_opaque_host(input);
 

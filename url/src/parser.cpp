@@ -468,18 +468,30 @@ std::string Parser::serialize() const {
     out += "//";
     if (!url_.username_.empty() || !url_.password_.empty()) {
       out += url_.username_;
-      if (!url_.password_.empty()) out += ":" + url_.password_;
+      if (!url_.password_.empty()) {
+        out.push_back(':');
+        out += url_.password_;
+      }
       out += "@";
     }
     out += *url_.host_;
-    if (url_.port_) out += ":" + std::to_string(*url_.port_);
+    if (url_.port_) {
+      out.push_back(':');
+      out += std::to_string(*url_.port_);
+    }
   } else if (!url_.opaque_path_ && url_.path_.size() > 1 && url_.path_[0].empty()) {
     // Keeps "//" at the start of a host-less path from reading as a host.
     out += "/.";
   }
   out += url_.pathname();
-  if (url_.query_) out += "?" + *url_.query_;
-  if (url_.fragment_) out += "#" + *url_.fragment_;
+  if (url_.query_) {
+    out.push_back('?');
+    out += *url_.query_;
+  }
+  if (url_.fragment_) {
+    out.push_back('#');
+    out += *url_.fragment_;
+  }
   return out;
 }
 

@@ -4,6 +4,19 @@
 #include "scheme.hpp"
 
 namespace url {
+namespace {
+
+// `text` after one character; written out by hand because GCC 12 warns
+// falsely (-Wrestrict) on "x" + std::string at -O3.
+std::string prefixed(char first, std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  out.push_back(first);
+  out.append(text);
+  return out;
+}
+
+}  // namespace
 
 std::string_view Url::scheme() const { return scheme_; }
 
@@ -20,7 +33,7 @@ std::string Url::hostname() const { return host_.value_or(std::string()); }
 std::string Url::host() const {
   if (!host_) return {};
   if (!port_) return *host_;
-  return *host_ + ":" + std::to_string(*port_);
+  return *host_ + prefixed(':', std::to_string(*port_));
 }
 
 std::string Url::port() const { return port_ ? std::to_string(*port_) : std::string(); }
@@ -37,9 +50,9 @@ std::string Url::pathname() const {
   return out;
 }
 
-std::string Url::search() const { return query_ && !query_->empty() ? "?" + *query_ : std::string(); }
+std::string Url::search() const { return query_ && !query_->empty() ? prefixed('?', *query_) : std::string(); }
 
-std::string Url::hash() const { return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string(); }
+std::string Url::hash() const { return fragment_ && !fragment_->empty() ? prefixed('#', *fragment_) : std::string(); }
 
 bool Url::is_special() const { return detail::is_special_scheme(scheme_); }
 
@@ -51,7 +64,10 @@ std::string Url::origin() const {
     return "null";
   }
   if (scheme_ == "file" || !is_special()) return "null";
-  return protocol() + "//" + host();
+  std::string out = protocol();
+  out += "//";
+  out += host();
+  return out;
 }
 
 }  // namespace url
