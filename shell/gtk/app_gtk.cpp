@@ -79,9 +79,13 @@ void quit(AppState& state) {
 std::expected<void, RunError> run(Context context, SetupHook hook) {
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
+    if (display == nullptr) {
+      display = g_getenv("DISPLAY");
+    }
     return std::unexpected(RunError{
-        .error = Error{std::string{"cannot open the display \""} +
-                       (display != nullptr ? display : "") + "\""}});
+        .error = Error{display != nullptr && display[0] != '\0'
+                           ? std::string{"cannot open the display \""} + display + "\""
+                           : std::string{"cannot open a display: DISPLAY is not set"}}});
   }
   auto folder = browsing_data_folder(context.config.identifier);
   if (!folder) {

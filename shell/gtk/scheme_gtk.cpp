@@ -29,12 +29,14 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view type
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   const std::string content_type{type};
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  // The response takes ownership of the headers. WebKit shows scripts only
+  // these, so the content type is among them too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
   if (policy != nullptr) {
-    // The response takes ownership of the headers.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);
   }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }

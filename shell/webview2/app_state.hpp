@@ -1,0 +1,50 @@
+// The WebView2 backend's state of a running application and of its windows.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "com_ptr.hpp"
+#include "shell/app.hpp"
+#include "shell/window.hpp"
+#include "webview2_com.hpp"
+
+namespace shell::backend {
+
+/// One window and the web view in its client area.
+struct WindowState {
+  struct AppState* app = nullptr;
+  std::string label;
+  HWND hwnd = nullptr;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  webview2::ComPtr<webview2::Controller> controller;
+  webview2::ComPtr<webview2::WebView> view;
+  /// True while build_window waits for the web view; the window is then
+  /// only marked closed, and build_window forgets it.
+  bool building = true;
+};
+
+struct AppState {
+  Context context;
+  SetupHook hook = nullptr;
+  /// Where the web view keeps its browsing data.
+  std::wstring data_folder;
+  /// Shared by every window; created with the first one.
+  webview2::ComPtr<webview2::Environment> environment;
+  /// The default window icon, on the window class.
+  HICON default_icon = nullptr;
+  ATOM window_class = 0;
+  /// The windows that are open, by label.
+  std::map<std::string, std::unique_ptr<WindowState>> windows;
+};
+
+/// Runs the message loop until `done` turns true. Fails when the loop is
+/// told to quit first; the quit is then passed on to the outer loop.
+Result<> wait_for(const bool& done, std::string_view what);
+
+}  // namespace shell::backend

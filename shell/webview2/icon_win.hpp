@@ -1,0 +1,14 @@
+// A window icon from the RGBA pixels the application context carries.
+#pragma once
+
+#include <windows.h>
+
+#include "shell/context.hpp"
+#include "shell/result.hpp"
+
+namespace shell::webview2 {
+
+/// An icon of the image's pixels; the caller destroys it with DestroyIcon.
+Result<HICON> make_icon(const Icon& icon);
+
+}  // namespace shell::webview2

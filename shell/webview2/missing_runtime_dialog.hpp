@@ -1,0 +1,18 @@
+// The shell's own dialog for a machine without the WebView2 runtime.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell::webview2 {
+
+/// The dialog's title: the application's name, or a generic one without it.
+std::wstring missing_runtime_title(std::string_view product_name);
+
+/// The dialog's text: what is missing and how to get it.
+std::wstring missing_runtime_text(std::string_view product_name);
+
+/// Shows the dialog and returns once the user has dismissed it.
+void show_missing_runtime_dialog(std::string_view product_name);
+
+}  // namespace shell::webview2

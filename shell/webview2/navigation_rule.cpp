@@ -1,0 +1,13 @@
+#include "navigation_rule.hpp"
+
+namespace shell::webview2 {
+
+bool admits(NavigationFilter filter, std::string_view address) {
+  if (filter == nullptr) {
+    return true;
+  }
+  const auto parsed = url::parse(address);
+  return parsed && filter(*parsed);
+}
+
+}  // namespace shell::webview2

@@ -1,0 +1,301 @@
+// Our own COM declarations of the WebView2 interfaces this backend calls.
+//
+// Each interface is a pointer to a table of function pointers, declared in
+// slot order. Every slot up to the last one we call is declared so that the
+// later ones keep their offsets; slots we never call have the placeholder type
+// `Unused`. A published WebView2 interface never changes, so these tables hold
+// for every 1.0 runtime. The static checks at the end pin each slot we call.
+#pragma once
+
+#include <objidl.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace shell::webview2 {
+
+/// The placeholder type of a slot we never call; only its size matters.
+using Unused = void (*)();
+
+/// A registration token of add_ and remove_ methods (8 bytes, by value in remove_).
+struct EventToken {
+  std::int64_t value;
+};
+
+/// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for requests of every kind.
+inline constexpr int kResourceContextAll = 0;
+
+// Interface identifiers.
+inline constexpr GUID kIidUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID kIidEnvironmentCompletedHandler = {
+    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
+inline constexpr GUID kIidControllerCompletedHandler = {
+    0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
+inline constexpr GUID kIidNavigationStartingHandler = {
+    0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
+inline constexpr GUID kIidNewWindowRequestedHandler = {
+    0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+inline constexpr GUID kIidWebResourceRequestedHandler = {
+    0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+
+// The handlers we implement; the runtime sees only their tables (com_handler.hpp).
+struct EnvironmentCompletedHandler;
+struct ControllerCompletedHandler;
+struct NavigationStartingHandler;
+struct NewWindowRequestedHandler;
+struct WebResourceRequestedHandler;
+
+struct Environment;
+struct Controller;
+struct WebView;
+struct Settings;
+struct NavigationStartingArgs;
+struct NewWindowRequestedArgs;
+struct WebResourceRequestedArgs;
+struct WebResourceRequest;
+struct WebResourceResponse;
+
+/// ICoreWebView2Environment, IID b96d755e-0319-4e92-a296-23436f46a1fc.
+struct EnvironmentVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Environment*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(Environment*);
+  ULONG(STDMETHODCALLTYPE* Release)(Environment*);
+  HRESULT(STDMETHODCALLTYPE* CreateCoreWebView2Controller)
+  (Environment*, HWND, ControllerCompletedHandler*);
+  HRESULT(STDMETHODCALLTYPE* CreateWebResourceResponse)
+  (Environment*, IStream*, int, LPCWSTR, LPCWSTR, WebResourceResponse**);
+};
+struct Environment {
+  const EnvironmentVtbl* lpVtbl;
+};
+
+/// ICoreWebView2Controller, IID 4d00c0d1-9434-4eb6-8078-8697a560334f.
+struct ControllerVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Controller*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(Controller*);
+  ULONG(STDMETHODCALLTYPE* Release)(Controller*);
+  Unused get_IsVisible;
+  HRESULT(STDMETHODCALLTYPE* put_IsVisible)(Controller*, BOOL);
+  Unused get_Bounds;
+  HRESULT(STDMETHODCALLTYPE* put_Bounds)(Controller*, RECT);
+  Unused get_ZoomFactor;
+  Unused put_ZoomFactor;
+  Unused add_ZoomFactorChanged;
+  Unused remove_ZoomFactorChanged;
+  Unused SetBoundsAndZoomFactor;
+  Unused MoveFocus;
+  Unused add_MoveFocusRequested;
+  Unused remove_MoveFocusRequested;
+  Unused add_GotFocus;
+  Unused remove_GotFocus;
+  Unused add_LostFocus;
+  Unused remove_LostFocus;
+  Unused add_AcceleratorKeyPressed;
+  Unused remove_AcceleratorKeyPressed;
+  Unused get_ParentWindow;
+  Unused put_ParentWindow;
+  HRESULT(STDMETHODCALLTYPE* NotifyParentWindowPositionChanged)(Controller*);
+  HRESULT(STDMETHODCALLTYPE* Close)(Controller*);
+  HRESULT(STDMETHODCALLTYPE* get_CoreWebView2)(Controller*, WebView**);
+};
+struct Controller {
+  const ControllerVtbl* lpVtbl;
+};
+
+/// ICoreWebView2, IID 76eceacb-0462-4d94-ac83-423a6793775e.
+struct WebViewVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebView*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebView*);
+  HRESULT(STDMETHODCALLTYPE* get_Settings)(WebView*, Settings**);
+  Unused get_Source;
+  HRESULT(STDMETHODCALLTYPE* Navigate)(WebView*, LPCWSTR);
+  Unused NavigateToString;
+  HRESULT(STDMETHODCALLTYPE* add_NavigationStarting)
+  (WebView*, NavigationStartingHandler*, EventToken*);
+  Unused remove_NavigationStarting;
+  Unused add_ContentLoading;
+  Unused remove_ContentLoading;
+  Unused add_SourceChanged;
+  Unused remove_SourceChanged;
+  Unused add_HistoryChanged;
+  Unused remove_HistoryChanged;
+  Unused add_NavigationCompleted;
+  Unused remove_NavigationCompleted;
+  Unused add_FrameNavigationStarting;
+  Unused remove_FrameNavigationStarting;
+  Unused add_FrameNavigationCompleted;
+  Unused remove_FrameNavigationCompleted;
+  Unused add_ScriptDialogOpening;
+  Unused remove_ScriptDialogOpening;
+  Unused add_PermissionRequested;
+  Unused remove_PermissionRequested;
+  Unused add_ProcessFailed;
+  Unused remove_ProcessFailed;
+  Unused AddScriptToExecuteOnDocumentCreated;
+  Unused RemoveScriptToExecuteOnDocumentCreated;
+  Unused ExecuteScript;
+  Unused CapturePreview;
+  Unused Reload;
+  Unused PostWebMessageAsJson;
+  Unused PostWebMessageAsString;
+  Unused add_WebMessageReceived;
+  Unused remove_WebMessageReceived;
+  Unused CallDevToolsProtocolMethod;
+  Unused get_BrowserProcessId;
+  Unused get_CanGoBack;
+  Unused get_CanGoForward;
+  Unused GoBack;
+  Unused GoForward;
+  Unused GetDevToolsProtocolEventReceiver;
+  Unused Stop;
+  HRESULT(STDMETHODCALLTYPE* add_NewWindowRequested)
+  (WebView*, NewWindowRequestedHandler*, EventToken*);
+  Unused remove_NewWindowRequested;
+  Unused add_DocumentTitleChanged;
+  Unused remove_DocumentTitleChanged;
+  Unused get_DocumentTitle;
+  Unused AddHostObjectToScript;
+  Unused RemoveHostObjectFromScript;
+  Unused OpenDevToolsWindow;
+  Unused add_ContainsFullScreenElementChanged;
+  Unused remove_ContainsFullScreenElementChanged;
+  Unused get_ContainsFullScreenElement;
+  HRESULT(STDMETHODCALLTYPE* add_WebResourceRequested)
+  (WebView*, WebResourceRequestedHandler*, EventToken*);
+  Unused remove_WebResourceRequested;
+  HRESULT(STDMETHODCALLTYPE* AddWebResourceRequestedFilter)(WebView*, LPCWSTR, int);
+};
+struct WebView {
+  const WebViewVtbl* lpVtbl;
+};
+
+/// ICoreWebView2Settings, IID e562e4f0-d7fa-43ac-8d71-c05150499f00.
+struct SettingsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Settings*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(Settings*);
+  ULONG(STDMETHODCALLTYPE* Release)(Settings*);
+  Unused get_IsScriptEnabled;
+  Unused put_IsScriptEnabled;
+  Unused get_IsWebMessageEnabled;
+  Unused put_IsWebMessageEnabled;
+  Unused get_AreDefaultScriptDialogsEnabled;
+  Unused put_AreDefaultScriptDialogsEnabled;
+  Unused get_IsStatusBarEnabled;
+  Unused put_IsStatusBarEnabled;
+  Unused get_AreDevToolsEnabled;
+  HRESULT(STDMETHODCALLTYPE* put_AreDevToolsEnabled)(Settings*, BOOL);
+};
+struct Settings {
+  const SettingsVtbl* lpVtbl;
+};
+
+/// ICoreWebView2NavigationStartingEventArgs, IID 5b495469-e119-438a-9b18-7604f25f2e49.
+struct NavigationStartingArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(NavigationStartingArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(NavigationStartingArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(NavigationStartingArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_Uri)(NavigationStartingArgs*, LPWSTR*);
+  Unused get_IsUserInitiated;
+  Unused get_IsRedirected;
+  Unused get_RequestHeaders;
+  Unused get_Cancel;
+  HRESULT(STDMETHODCALLTYPE* put_Cancel)(NavigationStartingArgs*, BOOL);
+};
+struct NavigationStartingArgs {
+  const NavigationStartingArgsVtbl* lpVtbl;
+};
+
+/// ICoreWebView2NewWindowRequestedEventArgs, IID 34acb11c-fc37-4418-9132-f9c21d1eafb9.
+struct NewWindowRequestedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(NewWindowRequestedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(NewWindowRequestedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(NewWindowRequestedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_Uri)(NewWindowRequestedArgs*, LPWSTR*);
+  Unused put_NewWindow;
+  Unused get_NewWindow;
+  HRESULT(STDMETHODCALLTYPE* put_Handled)(NewWindowRequestedArgs*, BOOL);
+};
+struct NewWindowRequestedArgs {
+  const NewWindowRequestedArgsVtbl* lpVtbl;
+};
+
+/// ICoreWebView2WebResourceRequestedEventArgs, IID 453e667f-12c7-49d4-be6d-ddbe7956f57a.
+struct WebResourceRequestedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequestedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequestedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebResourceRequestedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_Request)(WebResourceRequestedArgs*, WebResourceRequest**);
+  Unused get_Response;
+  HRESULT(STDMETHODCALLTYPE* put_Response)(WebResourceRequestedArgs*, WebResourceResponse*);
+};
+struct WebResourceRequestedArgs {
+  const WebResourceRequestedArgsVtbl* lpVtbl;
+};
+
+/// ICoreWebView2WebResourceRequest, IID 97055cd4-512c-4264-8b5f-e3f446cea6a5.
+struct WebResourceRequestVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequest*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequest*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebResourceRequest*);
+  HRESULT(STDMETHODCALLTYPE* get_Uri)(WebResourceRequest*, LPWSTR*);
+};
+struct WebResourceRequest {
+  const WebResourceRequestVtbl* lpVtbl;
+};
+
+/// ICoreWebView2WebResourceResponse, IID aafcc94f-fa27-48fd-97df-830ef75aaec9:
+/// made by the environment and handed on, never called.
+struct WebResourceResponseVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceResponse*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceResponse*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebResourceResponse*);
+};
+struct WebResourceResponse {
+  const WebResourceResponseVtbl* lpVtbl;
+};
+
+/// The runtime's environment export: (always 1, 0 for an installed runtime,
+/// browsing-data folder, options or null, completion handler).
+using CreateEnvironmentFn = HRESULT(STDMETHODCALLTYPE*)(BOOL, int, LPCWSTR, IUnknown*,
+                                                        EnvironmentCompletedHandler*);
+
+/// The byte offset of vtable slot `n` on x64.
+constexpr std::size_t slot(std::size_t n) { return n * sizeof(void*); }
+
+static_assert(sizeof(void*) == 8, "these tables are laid out for x64");
+static_assert(sizeof(EventToken) == 8);
+static_assert(sizeof(BOOL) == 4 && sizeof(RECT) == 16);
+
+static_assert(offsetof(EnvironmentVtbl, CreateCoreWebView2Controller) == slot(3));
+static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
+
+static_assert(offsetof(ControllerVtbl, put_IsVisible) == slot(4));
+static_assert(offsetof(ControllerVtbl, put_Bounds) == slot(6));
+static_assert(offsetof(ControllerVtbl, NotifyParentWindowPositionChanged) == slot(23));
+static_assert(offsetof(ControllerVtbl, Close) == slot(24));
+static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));
+
+static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
+static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
+static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
+static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
+static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
+static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
+
+static_assert(offsetof(SettingsVtbl, put_AreDevToolsEnabled) == slot(12));
+
+static_assert(offsetof(NavigationStartingArgsVtbl, get_Uri) == slot(3));
+static_assert(offsetof(NavigationStartingArgsVtbl, put_Cancel) == slot(8));
+
+static_assert(offsetof(NewWindowRequestedArgsVtbl, get_Uri) == slot(3));
+static_assert(offsetof(NewWindowRequestedArgsVtbl, put_Handled) == slot(6));
+
+static_assert(offsetof(WebResourceRequestedArgsVtbl, get_Request) == slot(3));
+static_assert(offsetof(WebResourceRequestedArgsVtbl, put_Response) == slot(5));
+
+static_assert(offsetof(WebResourceRequestVtbl, get_Uri) == slot(3));
+
+}  // namespace shell::webview2

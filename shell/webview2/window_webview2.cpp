@@ -1,0 +1,285 @@
+// A native window whose client area is a web view.
+#include <memory>
+#include <string>
+
+#include "../src/backend.hpp"
+#include "app_state.hpp"
+#include "com_handler.hpp"
+#include "dpi_win.hpp"
+#include "environment_webview2.hpp"
+#include "navigation_webview2.hpp"
+#include "packaged_webview2.hpp"
+#include "utf16.hpp"
+#include "win_error.hpp"
+
+namespace shell::backend {
+namespace {
+
+using webview2::ComPtr;
+
+constexpr wchar_t kWindowClass[] = L"shell.webview2.window";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+
+WindowState* state_of(HWND hwnd) {
+  return reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+void fit_web_view(WindowState& window, WPARAM kind) {
+  webview2::Controller* controller = window.controller.get();
+  if (controller == nullptr) {
+    return;
+  }
+  // A minimised window hides its web view, which lets the runtime throttle it.
+  if (kind == SIZE_MINIMIZED) {
+    controller->lpVtbl->put_IsVisible(controller, FALSE);
+    return;
+  }
+  RECT client{};
+  GetClientRect(window.hwnd, &client);
+  controller->lpVtbl->put_IsVisible(controller, TRUE);
+  controller->lpVtbl->put_Bounds(controller, client);
+}
+
+void closed(HWND hwnd, WindowState& window) {
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  window.hwnd = nullptr;
+  // Close lets go of every handler, which breaks the cycles between them
+  // and the web view.
+  if (webview2::Controller* controller = window.controller.get()) {
+    controller->lpVtbl->Close(controller);
+  }
+  if (window.building) {
+    return;
+  }
+  AppState& app = *window.app;
+  app.windows.erase(window.label);
+  if (app.windows.empty()) {
+    PostQuitMessage(0);
+  }
+}
+
+LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  WindowState* window = state_of(hwnd);
+  if (window == nullptr) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  switch (message) {
+    case WM_GETMINMAXINFO:
+      if (window->min_width && window->min_height) {
+        const unsigned dpi = webview2::window_dpi(hwnd);
+        const auto least = webview2::outer_size(*window->min_width, *window->min_height, dpi,
+                                                webview2::frame_insets(kStyle, kExStyle, dpi));
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize = POINT{least.width, least.height};
+      }
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SIZE:
+      fit_web_view(*window, wparam);
+      return 0;
+    case WM_MOVE:
+    case WM_MOVING:
+      if (webview2::Controller* controller = window->controller.get()) {
+        controller->lpVtbl->NotifyParentWindowPositionChanged(controller);
+      }
+      break;
+    case kNavigateMessage: {
+      const std::unique_ptr<std::wstring> target(reinterpret_cast<std::wstring*>(lparam));
+      if (webview2::WebView* view = window->view.get()) {
+        view->lpVtbl->Navigate(view, target->c_str());
+      }
+      return 0;
+    }
+    case WM_DESTROY:
+      closed(hwnd, *window);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  // No exception may unwind into the system's code that called us.
+  try {
+    return handle(hwnd, message, wparam, lparam);
+  } catch (...) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+Result<> register_class(AppState& state) {
+  if (state.window_class != 0) {
+    return {};
+  }
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof(description);
+  description.lpfnWndProc = &window_procedure;
+  description.hInstance = GetModuleHandleW(nullptr);
+  description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  description.lpszClassName = kWindowClass;
+  // Every window of the application shows the default icon.
+  description.hIcon = state.default_icon;
+  description.hIconSm = state.default_icon;
+  state.window_class = RegisterClassExW(&description);
+  if (state.window_class == 0) {
+    return fail("the window class cannot be registered: " +
+                webview2::win32_error_text(GetLastError()));
+  }
+  return {};
+}
+
+Result<ComPtr<webview2::Controller>> create_controller(AppState& state, WindowState& window) {
+  struct Outcome {
+    bool done = false;
+    HRESULT code = E_PENDING;
+    ComPtr<webview2::Controller> controller;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  auto handler = webview2::ControllerCompleted::make(
+      [outcome](HRESULT code, webview2::Controller* controller) -> HRESULT {
+        outcome->code = code;
+        if (SUCCEEDED(code)) {
+          outcome->controller = ComPtr<webview2::Controller>::retain(controller);
+        }
+        outcome->done = true;
+        return S_OK;
+      });
+  webview2::Environment* environment = state.environment.get();
+  const HRESULT started = environment->lpVtbl->CreateCoreWebView2Controller(
+      environment, window.hwnd, handler->as_interface());
+  if (FAILED(started)) {
+    outcome->code = started;
+  } else if (auto waited = wait_for(outcome->done, "the web view"); !waited) {
+    return std::unexpected(waited.error());
+  }
+  if (window.hwnd == nullptr) {
+    return fail("window \"" + window.label + "\" was closed before its web view was ready");
+  }
+  if (FAILED(outcome->code) || !outcome->controller) {
+    return fail("window \"" + window.label +
+                "\": the web view cannot be created: " + webview2::hresult_text(outcome->code));
+  }
+  return std::move(outcome->controller);
+}
+
+Result<> configure(WindowState& window) {
+  webview2::WebView* view = window.view.get();
+  ComPtr<webview2::Settings> settings;
+  if (const HRESULT got = view->lpVtbl->get_Settings(view, settings.put()); FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the web view's settings cannot be read: " + webview2::hresult_text(got));
+  }
+#ifdef NDEBUG
+  settings->lpVtbl->put_AreDevToolsEnabled(settings.get(), FALSE);
+#else
+  settings->lpVtbl->put_AreDevToolsEnabled(settings.get(), TRUE);
+#endif
+  // The command channel (WebMessageReceived and its permission authority)
+  // joins here.
+  return {};
+}
+
+Result<> open_web_view(AppState& state, WindowState& window, const WindowSpec& spec) {
+  auto controller = create_controller(state, window);
+  if (!controller) {
+    return std::unexpected(controller.error());
+  }
+  window.controller = *std::move(controller);
+  webview2::Controller* raw = window.controller.get();
+  if (const HRESULT got = raw->lpVtbl->get_CoreWebView2(raw, window.view.put()); FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the web view cannot be reached: " + webview2::hresult_text(got));
+  }
+  if (auto configured = configure(window); !configured) {
+    return configured;
+  }
+  if (auto guarded = guard_navigation(window, spec.filter); !guarded) {
+    return guarded;
+  }
+  if (auto served = serve_packaged(state, window); !served) {
+    return served;
+  }
+  fit_web_view(window, SIZE_RESTORED);
+  const std::wstring start = webview2::to_utf16(spec.start.href());
+  webview2::WebView* view = window.view.get();
+  if (const HRESULT went = view->lpVtbl->Navigate(view, start.c_str()); FAILED(went)) {
+    return fail("window \"" + window.label + "\": cannot load \"" + spec.start.href() +
+                "\": " + webview2::hresult_text(went));
+  }
+  return {};
+}
+
+void resize_for_monitor(HWND hwnd, const WindowSpec& spec) {
+  const unsigned dpi = webview2::window_dpi(hwnd);
+  const auto outer = webview2::outer_size(spec.width, spec.height, dpi,
+                                          webview2::frame_insets(kStyle, kExStyle, dpi));
+  SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
+  AppState& state = app.state();
+  if (state.windows.contains(spec.label)) {
+    return fail("a window labelled \"" + spec.label + "\" exists already");
+  }
+  if (!spec.trusted_certificate_pem.empty()) {
+    return fail("window \"" + spec.label +
+                "\": this shell cannot trust an extra certificate; add it to the system's "
+                "certificate store instead");
+  }
+  // Before any window shows: without a runtime there is only the dialog.
+  if (auto environment = ensure_environment(state); !environment) {
+    return std::unexpected(environment.error());
+  }
+  if (auto registered = register_class(state); !registered) {
+    return std::unexpected(registered.error());
+  }
+
+  auto owned = std::make_unique<WindowState>();
+  WindowState& window = *owned;
+  window.app = &state;
+  window.label = spec.label;
+  window.min_width = spec.min_width;
+  window.min_height = spec.min_height;
+
+  const std::wstring title = webview2::to_utf16(spec.title);
+  // Placed by the system, then sized once the monitor it landed on is known.
+  window.hwnd = CreateWindowExW(kExStyle, kWindowClass, title.c_str(), kStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), &window);
+  if (window.hwnd == nullptr) {
+    return fail("window \"" + spec.label +
+                "\" cannot be created: " + webview2::win32_error_text(GetLastError()));
+  }
+  resize_for_monitor(window.hwnd, spec);
+  ShowWindow(window.hwnd, SW_SHOWDEFAULT);
+  UpdateWindow(window.hwnd);
+
+  if (auto opened = open_web_view(state, window, spec); !opened) {
+    if (window.hwnd != nullptr) {
+      DestroyWindow(window.hwnd);
+    }
+    return std::unexpected(opened.error());
+  }
+  window.building = false;
+  state.windows.emplace(spec.label, std::move(owned));
+  return WindowHandle{spec.label};
+}
+
+}  // namespace shell::backend

@@ -1,0 +1,169 @@
+"""The substitute service with test pages added, run inside the test process.
+
+Every page of /t/ reports to the service as it loads and then every 250 ms
+while it stays, so a test can tell which page the window shows without any
+hook into the client. Every request is logged with its Host header.
+"""
+
+import html
+import http.server
+import json
+import os
+import sys
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "devserver"))
+import server as devserver  # noqa: E402
+
+# Compiled into the test client: see tests/e2e/CMakeLists.txt.
+PORT = int(os.environ.get("DROMIK_E2E_PORT", "24911"))
+OTHER_PORT = PORT + 1   # HTTPS on the same host, another port
+PLAIN_PORT = PORT + 2   # plain HTTP on the same host
+ORIGIN = "https://localhost:%d" % PORT
+
+PROBE_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>{title}</title>
+<style>
+html, body {{ margin: 0; height: 100%; }}
+#act {{ position: fixed; inset: 0; display: block; border: 0; width: 100%; height: 100%;
+        background: #e0f2fe; font-size: 40px; }}
+</style></head>
+<body>
+{control}
+<script>
+const id = {id};
+function beacon(event, extra) {{
+  const query = new URLSearchParams(Object.assign({{ id, event }}, extra || {{}}));
+  fetch("/t/beacon?" + query, {{ cache: "no-store" }}).catch(() => {{}});
+}}
+addEventListener("load", () => {{
+  beacon("load", {{ cookie: document.cookie }});
+  setInterval(() => beacon("alive"), 250);
+  {on_load}
+}});
+</script>
+</body></html>
+"""
+
+
+class Log:
+    """What the service has seen, shared with the test thread."""
+
+    def __init__(self):
+        self.lock = threading.Condition()
+        self.requests = []   # (port, host header, path, cookie header)
+        self.beacons = []    # (time, query dict)
+
+    def add_request(self, entry):
+        with self.lock:
+            self.requests.append(entry)
+            self.lock.notify_all()
+
+    def add_beacon(self, query):
+        with self.lock:
+            self.beacons.append((time.monotonic(), query))
+            self.lock.notify_all()
+
+    def wait_for(self, predicate, timeout):
+        """Waits until predicate(log) holds; returns whether it did."""
+        deadline = time.monotonic() + timeout
+        with self.lock:
+            while not predicate(self):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.lock.wait(left)
+            return True
+
+    def loaded(self, page_id):
+        return any(q.get("id") == page_id and q.get("event") == "load" for _, q in self.beacons)
+
+    def alive_after(self, page_id, since):
+        return sum(1 for t, q in self.beacons if q.get("id") == page_id and t > since)
+
+    def requested(self, predicate):
+        with self.lock:
+            return [r for r in self.requests if predicate(r)]
+
+
+def probe_page(query):
+    """A page whose whole viewport is one control, as the query asks."""
+    page_id = query.get("id", ["page"])[0]
+    control, on_load = "", ""
+    if "link" in query:
+        target = ' target="_blank"' if query.get("blank") == ["1"] else ""
+        control = '<a id="act" href="%s"%s>link</a>' % (html.escape(query["link"][0]), target)
+    elif "open" in query:
+        control = ('<button id="act" onclick="window.open(%s)">open</button>'
+                   % html.escape(json.dumps(query["open"][0])))
+    if "script" in query:
+        target = query["script"][0]
+        if target == "blob:":
+            on_load = ('setTimeout(() => { location.href = URL.createObjectURL('
+                       'new Blob(["<p>blob</p>"], { type: "text/html" })); }, 300);')
+        else:
+            on_load = "setTimeout(() => { location.href = %s; }, 300);" % json.dumps(target)
+    if "title" in query:
+        on_load += "document.title = %s;" % json.dumps(query["title"][0])
+    return PROBE_PAGE.format(title="probe", control=control, on_load=on_load,
+                             id=json.dumps(page_id))
+
+
+def make_handler(log, state):
+    class Handler(devserver.Handler):
+        def do_GET(self):
+            parsed = urllib.parse.urlsplit(self.path)
+            log.add_request((self.server.server_address[1], self.headers.get("Host", ""),
+                             self.path, self.headers.get("Cookie", "")))
+            query = urllib.parse.parse_qs(parsed.query)
+            if parsed.path == "/" and state.get("start"):
+                self.send_response(302)
+                self.send_header("Location", state["start"])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            elif parsed.path == "/t/page":
+                headers = []
+                if "setcookie" in query:
+                    headers.append(("Set-Cookie", "session=%s; Max-Age=86400; Path=/; Secure; HttpOnly"
+                                    % query["setcookie"][0]))
+                self.send_text(200, "text/html; charset=utf-8", probe_page(query), headers)
+            elif parsed.path == "/t/beacon":
+                log.add_beacon({k: v[0] for k, v in query.items()})
+                self.send_text(204, "text/plain", "")
+            elif parsed.path == "/t/redirect":
+                self.send_response(302)
+                self.send_header("Location", query["to"][0])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            else:
+                super().do_GET()
+
+        def log_message(self, *_):
+            pass
+
+    return Handler
+
+
+class FixtureService:
+    """The service on its three ports; `start` sets where "/" leads."""
+
+    def __init__(self, cert, key):
+        self.log = Log()
+        self.state = {}
+        handler = make_handler(self.log, self.state)
+        self.servers = [devserver.serve(handler, PORT, cert, key, quiet=True),
+                        devserver.serve(handler, OTHER_PORT, cert, key, quiet=True),
+                        devserver.Server(("127.0.0.1", PLAIN_PORT), handler)]
+        self.threads = [threading.Thread(target=s.serve_forever, daemon=True) for s in self.servers]
+        for thread in self.threads:
+            thread.start()
+
+    def start_at(self, path):
+        self.state["start"] = path
+
+    def close(self):
+        for server in self.servers:
+            server.shutdown()
+            server.server_close()

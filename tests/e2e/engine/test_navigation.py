@@ -1,0 +1,109 @@
+"""The main window stays on the service's host over HTTPS.
+
+Each case opens a probe page whose whole viewport is a link or a button (or
+whose script navigates), acts as a user would, and watches where the window
+goes. Every refused target is a page of the fixture service itself, so a
+navigation that slipped through would show up in its request log.
+"""
+
+import time
+import unittest
+import urllib.parse
+
+from client import managed_windows
+from engine import ServiceTestCase
+from fixture_service import OTHER_PORT, PLAIN_PORT, PORT
+
+LEAK = "/t/page?id=leak"
+NEXT = "/t/page?id=next"
+
+# name, probe query, whether a real click starts it
+REFUSED = [
+    ("another host by link", {"link": "https://127.0.0.1:%d%s" % (PORT, LEAK)}, True),
+    ("another host by script", {"script": "https://127.0.0.1:%d%s" % (PORT, LEAK)}, False),
+    ("http on the same host", {"link": "http://localhost:%d%s" % (PLAIN_PORT, LEAK)}, True),
+    ("subdomain", {"link": "https://sub.localhost:%d%s" % (PORT, LEAK)}, True),
+    ("trailing dot", {"link": "https://localhost.:%d%s" % (PORT, LEAK)}, True),
+    ("about:", {"script": "about:blank"}, False),
+    ("data:", {"script": "data:text/html,<p>leak</p>"}, False),
+    ("blob:", {"script": "blob:"}, False),
+    ("file:", {"script": "file:///etc/hostname"}, False),
+    ("redirect to another host",
+     {"link": "/t/redirect?to=" + urllib.parse.quote("https://127.0.0.1:%d%s" % (PORT, LEAK), safe="")},
+     True),
+    ("window.open to another host", {"open": "https://127.0.0.1:%d%s" % (PORT, LEAK)}, True),
+    ("target=_blank to another host",
+     {"link": "https://127.0.0.1:%d%s" % (PORT, LEAK), "blank": "1"}, True),
+]
+
+ADMITTED = [
+    ("another port", {"link": "https://localhost:%d%s" % (OTHER_PORT, NEXT)}, ("localhost:%d" % OTHER_PORT)),
+    ("host in capitals", {"link": "https://LOCALHOST:%d%s" % (PORT, NEXT)}, "localhost:%d" % PORT),
+    ("window.open on the same host", {"open": "https://localhost:%d%s" % (PORT, NEXT)},
+     "localhost:%d" % PORT),
+    ("target=_blank on the same host", {"link": NEXT, "blank": "1"}, "localhost:%d" % PORT),
+]
+
+
+def probe_path(query):
+    return "/t/page?" + urllib.parse.urlencode(dict(query, id="origin"))
+
+
+class NavigationTest(ServiceTestCase):
+
+    def open_probe(self, query):
+        client = self.start_client(probe_path(query))
+        self.wait_loaded("origin")
+        time.sleep(0.5)  # let the page lay out before a click lands on it
+        return client
+
+    def next_loads(self):
+        return sum(1 for _, q in self.service.log.beacons
+                   if q.get("id") == "next" and q.get("event") == "load")
+
+    def test_refused_navigations_leave_the_page_where_it_was(self):
+        for name, query, click in REFUSED:
+            with self.subTest(name):
+                client = self.open_probe(query)
+                attempted = time.monotonic()
+                if click:
+                    client.click_centre()
+                time.sleep(3)
+                log = self.service.log
+                self.assertGreaterEqual(log.alive_after("origin", attempted + 2), 2,
+                                        "the probe page went away")
+                self.assertEqual(log.requested(lambda r: "id=leak" in r[2]), [])
+                self.assertEqual(len(managed_windows()), 1, "a second window opened")
+                self.assertEqual(client.browser_calls(), "")
+                self.close_and_expect_exit_0(client)
+
+    def test_redirect_is_followed_on_the_host_and_stopped_off_it(self):
+        # The first hop is on the service's host and must be asked for; the
+        # second, to another host, must not.
+        query = {"link": "/t/redirect?to=" + urllib.parse.quote("https://127.0.0.1:%d%s" % (PORT, LEAK))}
+        client = self.open_probe(query)
+        client.click_centre()
+        self.assertTrue(self.service.log.wait_for(
+            lambda log: any(r[2].startswith("/t/redirect") for r in log.requests), 20))
+        time.sleep(2)
+        self.assertEqual(self.service.log.requested(lambda r: "id=leak" in r[2]), [])
+        self.close_and_expect_exit_0(client)
+
+    def test_admitted_navigations_go_ahead_in_the_same_window(self):
+        for name, query, host in ADMITTED:
+            with self.subTest(name):
+                before = self.next_loads()
+                client = self.open_probe(query)
+                client.click_centre()
+                self.assertTrue(self.service.log.wait_for(
+                    lambda _: self.next_loads() > before, 20),
+                                "the window did not go to the admitted page")
+                arrivals = self.service.log.requested(lambda r: "id=next" in r[2])
+                self.assertEqual(arrivals[-1][1], host)
+                self.assertEqual(len(managed_windows()), 1, "a second window opened")
+                self.assertEqual(client.browser_calls(), "")
+                self.close_and_expect_exit_0(client)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
