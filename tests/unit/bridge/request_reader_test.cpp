@@ -117,16 +117,22 @@ TEST(RequestReader, RefusesABadByteBeforeTheHeadIsComplete) {
   EXPECT_EQ(reader.error_status(), 400);
 }
 
+// A head of `size` bytes, terminator included, padded in one header field.
+std::string head_of_size(std::size_t size) {
+  const std::string start = "GET / HTTP/1.1\r\nHost: h\r\nX-Pad: ";
+  const std::string end = "\r\n\r\n";
+  std::string head = start;
+  head.append(size - start.size() - end.size(), 'a');
+  head.append(end);
+  return head;
+}
+
 TEST(RequestReader, AcceptsAHeadOfExactlyTheLimit) {
-  std::string head = "GET / HTTP/1.1\r\nHost: h\r\nX-Pad: \r\n\r\n";
-  head.insert(head.size() - 4, kMaxHeadBytes - head.size(), 'a');
-  ASSERT_EQ(head.size(), kMaxHeadBytes);
   RequestReader at_limit;
-  EXPECT_EQ(at_limit.feed(head), ReadState::complete);
+  EXPECT_EQ(at_limit.feed(head_of_size(kMaxHeadBytes)), ReadState::complete);
 
   RequestReader over_limit;
-  head.insert(head.size() - 4, "a");
-  EXPECT_EQ(over_limit.feed(head), ReadState::failed);
+  EXPECT_EQ(over_limit.feed(head_of_size(kMaxHeadBytes + 1)), ReadState::failed);
   EXPECT_EQ(over_limit.error_status(), 431);
 }
 
