@@ -87,6 +87,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     """Answers the service's pages; other paths are 404."""
 
     server_version = "DromikSubstitute"
+    timeout = 30
     routes = {}
 
     def do_GET(self):
@@ -132,17 +133,34 @@ Handler.routes = {"/": root, "/dashboard/laser": laser}
 
 
 class Server(http.server.ThreadingHTTPServer):
+    """HTTP, or HTTPS once given a TLS context."""
+
     daemon_threads = True
     quiet = False
+    tls = None
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        if self.tls is not None:
+            # The handshake happens on first read, in the connection's own
+            # thread: a client that never finishes it stalls nobody else.
+            connection = self.tls.wrap_socket(connection, server_side=True,
+                                              do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        # Aborted connections and failed handshakes are the client's affair.
+        if isinstance(sys.exc_info()[1], (ssl.SSLError, ConnectionError, TimeoutError)):
+            return
+        super().handle_error(request, client_address)
 
 
 def serve(handler_class, port, cert, key, quiet=False, address="127.0.0.1"):
     """Starts an HTTPS server; returns it, listening, without serving yet."""
     server = Server((address, port), handler_class)
     server.quiet = quiet
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    server.tls.load_cert_chain(cert, key)
     return server
 
 
