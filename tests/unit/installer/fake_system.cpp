@@ -27,7 +27,10 @@ std::u16string lower_ascii(std::u16string text) {
 
 std::string joined(std::span<const std::u16string> words) {
   std::string line;
-  for (const auto& word : words) line += " " + to_utf8(word);
+  for (const auto& word : words) {
+    line += ' ';
+    line += to_utf8(word);
+  }
   return line;
 }
 
