@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
 #include "pelvane/limits.hpp"
+#include "pelvane/router.hpp"
 
 namespace pelvane {
 namespace {
@@ -134,6 +137,43 @@ TEST(RequestReader, AcceptsAHeadOfExactlyTheLimit) {
   RequestReader over_limit;
   EXPECT_EQ(over_limit.feed(head_of_size(kMaxHeadBytes + 1)), ReadState::failed);
   EXPECT_EQ(over_limit.error_status(), 431);
+}
+
+TEST(RequestReader, SurvivesMangledRequestsInRandomChunks) {
+  // Mutations of a real request, fed in chunks of random size: whatever the
+  // bytes, the reader ends in a known state and a complete request can be
+  // answered. Run under the sanitizers, this is where a stray read shows.
+  const std::string seed =
+      "POST /handoff?x=1 HTTP/1.1\r\nHost: 127.0.0.1:24892\r\nContent-Length: 12\r\n"
+      "Origin: https://a.example\r\n\r\ndromik-bridge";
+  const std::set<int> failures = {400, 413, 431, 501, 505};
+  std::mt19937 random(24892);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = seed;
+    for (int edits = std::uniform_int_distribution(1, 6)(random); edits > 0; --edits) {
+      std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size())(random);
+      char byte = static_cast<char>(std::uniform_int_distribution(0, 255)(random));
+      switch (std::uniform_int_distribution(0, 3)(random)) {
+        case 0: bytes.insert(at, 1, byte); break;
+        case 1: if (at < bytes.size()) bytes.erase(at, 1); break;
+        case 2: if (at < bytes.size()) bytes[at] = byte; break;
+        default: bytes.insert(at, std::string(std::uniform_int_distribution<std::size_t>(0, 9000)(random), byte));
+      }
+    }
+    RequestReader reader;
+    ReadState state = ReadState::incomplete;
+    for (std::size_t at = 0; at < bytes.size() && state == ReadState::incomplete;) {
+      std::size_t n = std::uniform_int_distribution<std::size_t>(1, 64)(random);
+      state = reader.feed(std::string_view(bytes).substr(at, n));
+      at += n;
+    }
+    if (state == ReadState::failed) {
+      EXPECT_TRUE(failures.contains(reader.error_status())) << reader.error_status();
+    } else if (state == ReadState::complete) {
+      BridgeState bridge;
+      EXPECT_FALSE(serialize(respond(reader.request(), bridge)).empty());
+    }
+  }
 }
 
 }  // namespace
