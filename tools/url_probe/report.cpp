@@ -1,0 +1,31 @@
+#include "report.hpp"
+
+#include <url/url.hpp>
+
+#include "json_text.hpp"
+#include "navigation_filter.hpp"
+
+namespace url_probe {
+
+std::string report(std::string_view line) {
+  const std::string input = "{\"input\":" + json_string(line);
+  if (const auto offset = first_invalid_utf8(line)) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(line[*offset]);
+    const std::string detail = std::string("the input is not valid UTF-8 (byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] +
+                               " at offset " + std::to_string(*offset) + ")";
+    return input + ",\"error\":" + json_string(detail) + ",\"failure\":true,\"admitted\":false}";
+  }
+  const auto parsed = url::parse(line);
+  if (!parsed) return input + ",\"failure\":true,\"admitted\":false}";
+  std::string out = input;
+  out += ",\"href\":" + json_string(parsed->href());
+  out += ",\"protocol\":" + json_string(parsed->protocol());
+  out += ",\"host\":" + json_string(parsed->host());
+  out += ",\"hostname\":" + json_string(parsed->hostname());
+  out += ",\"port\":" + json_string(parsed->port());
+  out += dromik::admits(*parsed) ? ",\"admitted\":true}" : ",\"admitted\":false}";
+  return out;
+}
+
+}  // namespace url_probe
