@@ -46,4 +46,8 @@ endfunction()
 if(TARGET shell AND TARGET dromik_navigation)
   dromik_add_client(dromik_desktop ORIGIN "${DROMIK_SERVICE_ORIGIN}" CONFIG dromik_config
     TLS_CERT "${DROMIK_DEV_TLS_CERT}")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    include("${CMAKE_CURRENT_LIST_DIR}/windows/resources.cmake")
+    dromik_add_windows_resources(dromik_desktop)
+  endif()
 endif()
