@@ -10,7 +10,7 @@ set(DROMIK_DEFAULT_ICON_PNG "${PROJECT_SOURCE_DIR}/icons/16x16.png")
 find_program(DROMIK_IMAGEMAGICK_CONVERT NAMES convert REQUIRED
   DOC "ImageMagick's convert, which decodes the default window icon at build time")
 
-set(_config_gen "${CMAKE_CURRENT_BINARY_DIR}/config_generated")
+set(_config_gen "${PROJECT_BINARY_DIR}/src/config_generated")
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/frontend_dist.hpp.in"
   "${_config_gen}/dromik/frontend_dist.hpp" @ONLY)
 
@@ -40,10 +40,10 @@ add_custom_command(
   COMMENT "Decoding the default window icon"
   VERBATIM)
 
-# Everything but the version text, so that a test build can join these objects
-# with another text (see tests/unit/client).
+# Everything but what a build may vary (the version text, and the service
+# origin that the policy names), so that a test build joins these objects with
+# values of its own (see tests/unit/client).
 add_library(dromik_config_objects OBJECT
-  config_values.cpp
   context.cpp
   default_icon.cpp
   package_info.cpp
@@ -58,11 +58,23 @@ target_include_directories(dromik_config_objects
 target_link_libraries(dromik_config_objects PUBLIC shell_api dromik_service_origin
   PRIVATE dromik_warnings)
 
-# dromik_add_config_library(<name> <version text>): the configuration library
-# built with the given version text.
+# dromik_add_config_library(<name> <version text> [<service origin>]): the
+# configuration library built with the given version text, and with a policy
+# that names the given origin instead of DROMIK_SERVICE_ORIGIN (for a client
+# that a test builds on another origin).
 function(dromik_add_config_library name version_text)
-  add_library(${name} STATIC "${PROJECT_SOURCE_DIR}/src/version_text.cpp")
+  add_library(${name} STATIC
+    "${PROJECT_SOURCE_DIR}/src/config_values.cpp"
+    "${PROJECT_SOURCE_DIR}/src/version_text.cpp")
   target_compile_definitions(${name} PRIVATE "DROMIK_VERSION_TEXT=\"${version_text}\"")
+  target_include_directories(${name} PRIVATE "${PROJECT_BINARY_DIR}/src/config_generated")
+  if(ARGC GREATER 2)
+    set(DROMIK_SERVICE_ORIGIN "${ARGV2}")
+    set(gen "${CMAKE_CURRENT_BINARY_DIR}/${name}_generated")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/service_origin.hpp.in"
+      "${gen}/dromik/service_origin.hpp" @ONLY)
+    target_include_directories(${name} BEFORE PRIVATE "${gen}")
+  endif()
   target_link_libraries(${name} PUBLIC dromik_config_objects PRIVATE dromik_warnings)
 endfunction()
 
