@@ -1,0 +1,24 @@
+# The Windows client: its executable's resources read with pefile, and its
+# start under Wine, where no WebView2 runtime exists.
+
+set(_client_work "${CMAKE_CURRENT_BINARY_DIR}/wine-client")
+
+add_test(NAME pefile_client_resources
+  COMMAND /usr/bin/python3 "${CMAKE_CURRENT_SOURCE_DIR}/check_client_resources.py"
+    $<TARGET_FILE:dromik_desktop> "${PROJECT_SOURCE_DIR}/icons")
+set_tests_properties(pefile_client_resources PROPERTIES LABELS pefile TIMEOUT 60)
+
+# Arguments change nothing: the same dialog, report and exit status with none
+# and with some that other programs would act on.
+set(_client_args_plain "")
+set(_client_args_arguments --help --remote-debugging-port=9222 "https://elsewhere.example/"
+  "кириллица и пробелы")
+foreach(scenario IN ITEMS plain arguments)
+  add_test(NAME wine_client_missing_runtime_${scenario}
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
+      "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_test.sh" $<TARGET_FILE:dromik_desktop>
+      "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh" "${_client_work}" ${scenario}
+      ${_client_args_${scenario}})
+  set_tests_properties(wine_client_missing_runtime_${scenario} PROPERTIES
+    LABELS wine TIMEOUT 300)
+endforeach()

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# wine_client_test.sh CLIENT_EXE WINE_RUN WORKDIR NAME [ARG...]
+# Runs the client under Wine, where no WebView2 runtime exists, in a private
+# prefix (a copy of a template booted once per build tree), with the given
+# arguments. Expects the shell's dialog about the missing runtime, dismisses
+# it as a user would, and checks that the start then fails with the set-up
+# report on standard error and exit status 101. Needs a display: run it
+# through with-display.sh.
+set -euo pipefail
+
+exe=$1 wine_run=$2 work=$3 name=$4
+shift 4
+failures=0
+
+check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
+  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+title='^Dromik$'
+report='error while setting up the application: the Microsoft Edge WebView2 Runtime is not installed'
+box_text='MSGBOX_OnInit L"Dromik needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.'
+box_hint='https://developer.microsoft.com/microsoft-edge/webview2/, install it, and start Dromik again."'
+
+# --- a private Wine prefix ----------------------------------------------------
+template=$work/wine-template
+mkdir -p "$work"
+(
+  flock 9
+  if [ ! -f "$template/.booted" ]; then
+    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
+    WINEPREFIX=$template wineserver -w
+  fi
+) 9>"$work/template-ready.lock"
+
+prefix=$work/prefix-$name
+rm -rf "$prefix"
+cp -a "$template" "$prefix"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+# +msgbox writes each message box's text to standard error.
+export WINEDEBUG=-all,+msgbox
+export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+logs=$work/logs-$name
+rm -rf "$logs" && mkdir -p "$logs"
+client=
+cleanup() {
+  [ -n "$client" ] && kill "$client" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# Output goes to files: Wine's children may hold a pipe open.
+wine "$exe" "$@" >"$logs/stdout" 2>"$logs/stderr" &
+client=$!
+
+box=
+for _ in $(seq 600); do
+  box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
+  [ -n "$box" ] && break
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
+done
+check "the dialog \"Dromik\" appeared" test -n "$box"
+check "the dialog names the missing runtime" grep -qF "$box_text" "$logs/stderr"
+check "the dialog tells how to get it" grep -qF "$box_hint" "$logs/stderr"
+check "nothing is reported before the dialog is dismissed" \
+  bash -c "! grep -qF 'error while setting up' '$logs/stderr'"
+check "the client waits for the dialog" kill -0 "$client"
+
+if [ -n "$box" ]; then
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  xdotool key Return
+fi
+status=timeout
+for _ in $(seq 300); do
+  if ! kill -0 "$client" 2>/dev/null; then
+    status=0
+    wait "$client" || status=$?
+    client=
+    break
+  fi
+  sleep 0.1
+done
+
+check "exit status 101 (got $status)" test "$status" = 101
+check "the set-up failure report on standard error" grep -qxF "$report" <(tr -d '\r' <"$logs/stderr")
+check "no \"failed to start\" message on this path" \
+  bash -c "! grep -qF 'Dromik desktop client failed to start' '$logs/stderr'"
+check "nothing on standard output" test ! -s "$logs/stdout"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- standard error:"; cat "$logs/stderr"
+  exit 1
+fi
