@@ -1,0 +1,470 @@
+#!/usr/bin/env python3
+"""One scenario of pelvane_setup end to end under Wine.
+
+    wine_installer_test.py SCENARIO
+
+Runs on a private display (tests/e2e/with-display.sh) in its own copy of a
+booted Wine prefix, and checks from outside the prefix what the run leaves:
+files, registry (read back with `reg export`, exact UTF-16), processes, the
+bridge's /status, the address handed to the browser and the message box.
+
+Environment: PELVANE_SETUP, PELVANE_SETUP_PLAIN (the same program carrying
+nothing), PELVANE_HELPER (tests/e2e/wine_installer_helper.exe), PELVANE_BRIDGE,
+PELVANE_START_CMD, PELVANE_WINE_TEMPLATE (prefix folder, booted on first use),
+DROMIK_SERVICE_ORIGIN.
+"""
+
+import fcntl
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+TITLE = "Pelvane — установка"
+CLOSING = ("Pelvane установлен, запущен и добавлен в автозапуск.\n\n"
+           "Brenvik уже открыт в браузере. Нажмите там «Проверить подключение».\n\n"
+           "Установка не запускает станок и не включает лазер.")
+HEADING = "Не удалось установить Pelvane:\n\n"
+ICON_ERROR, ICON_INFORMATION = 16, 64
+# The shared icons a message box loads for its icon flag (IDI_HAND, IDI_ASTERISK).
+ICON_RESOURCES = {"#7f01": ICON_ERROR, "#7f04": ICON_INFORMATION}
+STATUS_URL = "http://127.0.0.1:24892/status"
+DEFAULT_LOCAL = r"C:\users\root\AppData\Local"
+RUN_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run"
+SCHEME_KEY = r"HKEY_CURRENT_USER\Software\Classes\dromik-bridge"
+# Time allowed for Wine to bring up a program on a busy machine.
+SLOW = 120
+
+ENV = dict(os.environ, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8",
+           DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1", WINEDEBUG="-all")
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failed(what)
+
+
+def boot_template(template):
+    """Boots the template prefix once; scenarios copy it (a copy takes ~1 s)."""
+    os.makedirs(os.path.dirname(template), exist_ok=True)
+    with open(template + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if os.path.exists(os.path.join(template, ".booted")):
+            return
+        shutil.rmtree(template, ignore_errors=True)
+        env = dict(ENV, WINEPREFIX=template)
+        quiet = dict(env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineboot", "--init"], check=True, **quiet)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                        "/t", "REG_DWORD", "/d", "0", "/f"], check=True, **quiet)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)
+        open(os.path.join(template, ".booted"), "w").close()
+
+
+def bridge_status():
+    try:
+        with urllib.request.urlopen(STATUS_URL, timeout=2) as answer:
+            return json.loads(answer.read())
+    except OSError:
+        return None
+
+
+def wait_for(what, probe, seconds=SLOW):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise Failed(f"timed out waiting for {what}")
+
+
+def parse_reg_export(path):
+    """{key: {value name ('' for the default): data}} from a UTF-16 .reg file."""
+    keys, key = {}, None
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-16")
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            key = keys.setdefault(line[1:-1], {})
+            continue
+        m = re.fullmatch(r'(@|"((?:[^"\\]|\\.)*)")="((?:[^"\\]|\\.)*)"', line)
+        if m and key is not None:
+            unescape = lambda s: re.sub(r"\\(.)", r"\1", s)
+            key["" if m.group(1) == "@" else unescape(m.group(2))] = unescape(m.group(3))
+    return keys
+
+
+class Prefix:
+    """A private copy of the template prefix, with a browser that only records."""
+
+    def __init__(self, template, browser=True):
+        self.work = tempfile.mkdtemp(prefix="pelvane-wine-")
+        self.path = os.path.join(self.work, "prefix")
+        subprocess.run(["cp", "-a", template, self.path], check=True)
+        self.opened = os.path.join(self.work, "opened.txt")
+        bin_dir = os.path.join(self.work, "bin")
+        os.mkdir(bin_dir)
+        with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened}"\n')
+        os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+        self.env = dict(ENV, WINEPREFIX=self.path, PATH=bin_dir + ":" + ENV["PATH"])
+        self.runs = 0
+        if not browser:
+            # No program is registered for web addresses at all.
+            for scheme in ("http", "https"):
+                self.wine(["reg", "delete", rf"HKLM\Software\Classes\{scheme}", "/f"])
+
+    def unix(self, windows_path):
+        check(windows_path[:3].upper() == "C:\\", f"not on drive C: {windows_path}")
+        return os.path.join(self.path, "drive_c", *windows_path[3:].rstrip("\\").split("\\"))
+
+    def wine(self, args, **kwargs):
+        return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=SLOW, **kwargs)
+
+    def start(self, args, name):
+        """A Wine program in the background, its output in files (never pipes:
+        the detached bridge inherits them)."""
+        out = open(os.path.join(self.work, name + ".out"), "wb")
+        err = open(os.path.join(self.work, name + ".err"), "wb")
+        env = dict(self.env, WINEDEBUG="-all,+timestamp,+msgbox,+resource,+file")
+        return subprocess.Popen(["wine", *args], env=env, stdout=out, stderr=err)
+
+    def processes(self, fragment):
+        """This prefix's processes whose command line holds the fragment."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                mine = ("WINEPREFIX=" + self.path).encode() in read(f"/proc/{pid}/environ").split(b"\0")
+                command = read(f"/proc/{pid}/cmdline")
+                # The helper's command line names the file it holds; it is no bridge.
+                if mine and fragment.encode() in command and b"wine_installer_helper" not in command:
+                    found.append(pid)
+            except OSError:
+                pass
+        return found
+
+    def registry(self, key):
+        target = os.path.join(self.work, "export.reg")
+        if self.wine(["reg", "export", key, "Z:" + target.replace("/", "\\"), "/y"]).returncode != 0:
+            return None
+        return parse_reg_export(target)
+
+    def install(self, program, local=None, after_start=None):
+        """Runs the installer (with LOCALAPPDATA as given: None keeps Wine's,
+        "" empties it, False unsets it), reads and dismisses its one box."""
+        self.runs += 1
+        name = f"setup{self.runs}"
+        args = [program]
+        if local is not None:
+            how = "unset" if local is False else "empty" if local == "" else "set=" + local
+            args = [os.environ["PELVANE_HELPER"], "env", how, program]
+        started = time.monotonic()
+        process = self.start(args, name)
+        if after_start:
+            after_start(self, name)
+        box = self.wine([os.environ["PELVANE_HELPER"], "box", TITLE, str(SLOW * 1000)])
+        check(box.returncode == 0, "no message box appeared")
+        window = wait_for("the box's window", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(TITLE) + "$"],
+            stdout=subprocess.PIPE, text=True).stdout.split())[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "Return"], check=True)
+        status = process.wait(timeout=SLOW)
+        return Run(self, name, status, box.stdout.decode("utf-8"), time.monotonic() - started)
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+class Run:
+    """What one installer run showed and did, read from its box and its trace."""
+
+    def __init__(self, prefix, name, status, text, seconds):
+        self.status, self.text, self.seconds = status, text, seconds
+        with open(os.path.join(prefix.work, name + ".err"), encoding="utf-8", errors="replace") as f:
+            trace = f.read().splitlines()
+        box_line = next((i for i, l in enumerate(trace) if "MSGBOX_OnInit" in l), None)
+        check(box_line is not None, "the box was not traced")
+        thread = re.search(r"([0-9a-f]{4}):trace:msgbox", trace[box_line]).group(1)
+        icons = [ICON_RESOURCES.get(m.group(1)) for l in trace[box_line:]
+                 if (m := re.search(thread + r":trace:resource:LoadImageW \(0+,(#7f0\d),1,", l))]
+        self.icon = icons[0] if icons else None
+        self.renames = [float(m.group(1)) for l in trace
+                        if (m := re.match(r"\s*(\d+\.\d+):\w+:trace:file:MoveFileWithProgressW.*Pelvane\.exe\.new", l))]
+
+    def expect_success(self):
+        check(self.status == 0, f"exit status {self.status}")
+        check(self.text == CLOSING, f"closing text: {self.text!r}")
+        check(self.icon == ICON_INFORMATION, f"icon {self.icon}")
+
+    def expect_failure(self, own_text):
+        check(self.status != 0, "exit status 0 after a failure")
+        check(self.text == HEADING + own_text, f"failure text: {self.text!r}")
+        check(self.icon == ICON_ERROR, f"icon {self.icon}")
+
+
+def quoted(path):
+    return '"' + path + '"'
+
+
+def expect_registered(prefix, target):
+    run = prefix.registry(RUN_KEY)
+    check(run is not None and run[RUN_KEY].get("Dromik Pelvane") == quoted(target), f"Run value: {run}")
+    scheme = prefix.registry(SCHEME_KEY)
+    check(scheme is not None, "no scheme key")
+    expected = {
+        SCHEME_KEY: {"": "URL:Dromik Bridge Protocol", "URL Protocol": ""},
+        SCHEME_KEY + r"\DefaultIcon": {"": quoted(target) + ",0"},
+        SCHEME_KEY + r"\shell": {},
+        SCHEME_KEY + r"\shell\open": {},
+        SCHEME_KEY + r"\shell\open\command": {"": quoted(target) + ' "%1"'},
+    }
+    check(scheme == expected, f"scheme key: {scheme}")
+
+
+def expect_unregistered(prefix):
+    run = prefix.registry(RUN_KEY) or {}
+    check("Dromik Pelvane" not in run.get(RUN_KEY, {}), "a Run value was written")
+    check(prefix.registry(SCHEME_KEY) is None, "the scheme key was written")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expect_installed(prefix, local, sources):
+    folder = local.rstrip("\\") + r"\Dromik\Pelvane"
+    for name, source in sources.items():
+        installed = prefix.unix(folder + "\\" + name)
+        check(read(installed) == read(source), f"{name} differs from the carried file")
+        check(int(os.stat(installed).st_mtime) == int(os.stat(source).st_mtime), f"{name}: modification time")
+    check(not os.path.exists(prefix.unix(folder + r"\Pelvane.exe.new")), "temporary copy left behind")
+    return folder + r"\Pelvane.exe"
+
+
+def expect_browser(prefix, opened):
+    urls = open(prefix.opened).read().split() if os.path.exists(prefix.opened) else []
+    want = [os.environ["DROMIK_SERVICE_ORIGIN"] + "/dashboard/laser?bridge=installed"] if opened else []
+    check(urls == want, f"browser asked for {urls}")
+
+
+def package(prefix, drop=(), folder_instead=()):
+    """A package folder beside a copy of the plain installer, its files dated
+    in the past so that a copy that loses the date shows."""
+    windows = r"C:\package"
+    path = prefix.unix(windows)
+    os.makedirs(path)
+    sources = {"Pelvane.exe": os.environ["PELVANE_BRIDGE"], "PELVANE-START.cmd": os.environ["PELVANE_START_CMD"]}
+    for name, source in sources.items():
+        if name in folder_instead:
+            os.mkdir(os.path.join(path, name))
+        elif name not in drop:
+            shutil.copyfile(source, os.path.join(path, name))
+            os.utime(os.path.join(path, name), (1_600_000_000, 1_600_000_000))
+    shutil.copy(os.environ["PELVANE_SETUP_PLAIN"], os.path.join(path, "pelvane_setup.exe"))
+    return windows + r"\pelvane_setup.exe", {n: os.path.join(path, n) for n in sources}
+
+
+def nothing_changed(prefix):
+    check(not os.path.exists(prefix.unix(DEFAULT_LOCAL + r"\Dromik")), "the install folder was created")
+    expect_unregistered(prefix)
+    expect_browser(prefix, False)
+    check(not prefix.processes("Pelvane.exe"), "a bridge runs")
+
+
+def carried_sources():
+    return {"Pelvane.exe": os.environ["PELVANE_BRIDGE"], "PELVANE-START.cmd": os.environ["PELVANE_START_CMD"]}
+
+
+# ---------------------------------------------------------------- scenarios
+
+def fresh_install(prefix):
+    run = prefix.install(os.environ["PELVANE_SETUP"])
+    run.expect_success()
+    folder = prefix.unix(DEFAULT_LOCAL + r"\Dromik\Pelvane")
+    for name, source in carried_sources().items():
+        check(read(os.path.join(folder, name)) == read(source), f"{name} differs from the carried file")
+    expect_registered(prefix, DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe")
+    wait_for("the bridge's /status", bridge_status)
+    expect_browser(prefix, True)
+    temp = prefix.unix(r"C:\users\root\Temp")
+    check(not [n for n in os.listdir(temp) if n.startswith("pelvane-setup-")], "unpacked files left in Temp")
+
+
+def fresh_install_from_folder(prefix):
+    setup, sources = package(prefix)
+    prefix.install(setup).expect_success()
+    target = expect_installed(prefix, DEFAULT_LOCAL, sources)
+    expect_registered(prefix, target)
+    wait_for("the bridge's /status", bridge_status)
+
+
+def user_folder(local):
+    def scenario(prefix):
+        setup, sources = package(prefix)
+        prefix.install(setup, local=local).expect_success()
+        target = expect_installed(prefix, local, sources)
+        expect_registered(prefix, local.rstrip("\\") + r"\Dromik\Pelvane\Pelvane.exe")
+        check(target == local.rstrip("\\") + r"\Dromik\Pelvane\Pelvane.exe", "target path")
+        wait_for("the bridge's /status", bridge_status)
+    return scenario
+
+
+def second_run(prefix):
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    wait_for("the first bridge", bridge_status)
+    # Mark the running bridge: only that process remembers this address.
+    target = DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe"
+    prefix.wine([target, "dromik-bridge:first-run"])
+    wait_for("the mark", lambda: (bridge_status() or {}).get("last_url") == "dromik-bridge:first-run")
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    expect_registered(prefix, target)
+    status = wait_for("the second bridge", bridge_status)
+    check(status.get("last_url") is None, "the first bridge still serves")
+
+
+def other_folder(prefix):
+    other = prefix.unix(r"C:\Tools\Pelvane.exe")
+    os.makedirs(os.path.dirname(other))
+    shutil.copy(os.environ["PELVANE_BRIDGE"], other)
+    prefix.start([r"C:\Tools\Pelvane.exe"], "other")
+    wait_for("the other bridge", bridge_status)
+    check(prefix.processes(r"C:\Tools\Pelvane.exe"), "the other bridge is not seen running")
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    check(not prefix.processes(r"C:\Tools\Pelvane.exe"), "the other bridge still runs")
+    wait_for("the installed bridge", bridge_status)
+
+
+def hold_target(seconds_after_first_attempt):
+    """An earlier install whose target another process holds open without
+    sharing, released a given time after the installer's first attempt."""
+    def scenario(prefix):
+        folder = prefix.unix(DEFAULT_LOCAL + r"\Dromik\Pelvane")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "Pelvane.exe"), "wb") as f:
+            f.write(b"MZ old bridge")
+        target = DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe"
+        holder = prefix.start([os.environ["PELVANE_HELPER"], "hold", target, str(SLOW * 1000)], "holder")
+        wait_for("the holder", lambda: b"held" in read(os.path.join(prefix.work, "holder.out")))
+
+        def release_later(prefix_, name):
+            trace = os.path.join(prefix_.work, name + ".err")
+            wait_for("the first attempt", lambda: b"MoveFileWithProgressW" in read(trace))
+            if seconds_after_first_attempt is not None:
+                time.sleep(seconds_after_first_attempt)
+                holder.send_signal(signal.SIGKILL)
+
+        run = prefix.install(os.environ["PELVANE_SETUP"], after_start=release_later)
+        if seconds_after_first_attempt is not None:
+            run.expect_success()
+            check(len(run.renames) >= 2, f"{len(run.renames)} attempts: the lock was never met")
+            check(read(os.path.join(folder, "Pelvane.exe")) == read(os.environ["PELVANE_BRIDGE"]), "not replaced")
+            wait_for("the bridge", bridge_status)
+            return
+        run.expect_failure("Не удалось остановить старый Pelvane для обновления.")
+        check(len(run.renames) == 20, f"{len(run.renames)} attempts")
+        span = run.renames[-1] - run.renames[0]
+        check(4.5 <= span <= 8, f"attempts spread over {span:.2f} s")
+        check(read(os.path.join(folder, "Pelvane.exe")) == b"MZ old bridge", "the held target changed")
+        check(not os.path.exists(os.path.join(folder, "PELVANE-START.cmd")), "the script was copied")
+        expect_unregistered(prefix)
+        expect_browser(prefix, False)
+        check(not prefix.processes("Pelvane.exe"), "a bridge runs")
+    return scenario
+
+
+def local_app_data(value):
+    def scenario(prefix):
+        prefix.install(os.environ["PELVANE_SETUP"], local=value).expect_failure(
+            "Windows не предоставила путь LOCALAPPDATA.")
+        nothing_changed(prefix)
+    return scenario
+
+
+def damaged_package(text, **damage):
+    def scenario(prefix):
+        setup, _ = package(prefix, **damage)
+        prefix.install(setup).expect_failure(text)
+        nothing_changed(prefix)
+    return scenario
+
+
+def no_browser(prefix):
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    expect_browser(prefix, False)
+    wait_for("the bridge", bridge_status)
+
+
+def url_launch(prefix):
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    wait_for("the bridge", bridge_status)
+    prefix.wine(["taskkill", "/IM", "Pelvane.exe", "/F"])
+    wait_for("the bridge to stop", lambda: bridge_status() is None)
+    # Wine 8 does not merge HKCU\Software\Classes into HKCR: copy the key.
+    prefix.wine(["reg", "copy", SCHEME_KEY, r"HKLM\Software\Classes\dromik-bridge", "/s", "/f"])
+    url = "dromik-bridge://connect?machine=1"
+    check(prefix.wine([os.environ["PELVANE_HELPER"], "open", url]).returncode == 0, "the shell did not open it")
+    status = wait_for("the started bridge", lambda: (s := bridge_status()) and s.get("last_url") == url and s)
+    check(status["last_url"] == url, f"last URL {status}")
+
+
+EXE_MISSING = "Установочный пакет повреждён: Pelvane.exe отсутствует."
+CMD_MISSING = "Установочный пакет повреждён: PELVANE-START.cmd отсутствует."
+
+SCENARIOS = {
+    "fresh": (fresh_install, {}),
+    "fresh_from_folder": (fresh_install_from_folder, {}),
+    "second_run": (second_run, {}),
+    "other_folder": (other_folder, {}),
+    "locked_briefly": (hold_target(1.0), {}),
+    "fails_locked_throughout": (hold_target(None), {}),
+    "fails_localappdata_unset": (local_app_data(False), {}),
+    "fails_localappdata_empty": (local_app_data(""), {}),
+    "user_folder_cyrillic": (user_folder(r"C:\users\Мария Иванова\AppData\Local"), {}),
+    "user_folder_trailing_backslash": (user_folder("C:\\users\\root\\AppData\\Local\\"), {}),
+    "fails_missing_executable": (damaged_package(EXE_MISSING, drop=("Pelvane.exe",)), {}),
+    "fails_missing_both": (damaged_package(EXE_MISSING, drop=("Pelvane.exe", "PELVANE-START.cmd")), {}),
+    "fails_missing_script": (damaged_package(CMD_MISSING, drop=("PELVANE-START.cmd",)), {}),
+    "fails_executable_is_folder": (damaged_package(EXE_MISSING, folder_instead=("Pelvane.exe",)), {}),
+    "no_browser": (no_browser, {"browser": False}),
+    "url_launch": (url_launch, {}),
+}
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
+        sys.exit(f"usage: {sys.argv[0]} {{{'|'.join(SCENARIOS)}}}")
+    scenario, options = SCENARIOS[sys.argv[1]]
+    template = os.environ["PELVANE_WINE_TEMPLATE"]
+    boot_template(template)
+    # Scenarios that start a bridge run one at a time (CTest's port lock) and
+    # need the port free; failing ones start none and run side by side.
+    if not sys.argv[1].startswith("fails_") and bridge_status() is not None:
+        sys.exit("something already answers on the bridge's port; cannot test")
+    prefix = Prefix(template, **options)
+    try:
+        scenario(prefix)
+    except Failed as failure:
+        print(f"FAILED {sys.argv[1]}: {failure}", file=sys.stderr)
+        sys.exit(1)
+    finally:
+        prefix.close()
+    print(f"passed {sys.argv[1]}")
+
+
+if __name__ == "__main__":
+    main()
