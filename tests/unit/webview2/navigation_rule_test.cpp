@@ -1,0 +1,27 @@
+#include "navigation_rule.hpp"
+
+#include <gtest/gtest.h>
+
+namespace shell::webview2 {
+namespace {
+
+bool https_only(const url::Url& address) { return address.scheme() == "https"; }
+
+TEST(NavigationRule, PutsParsedAddressesToTheFilter) {
+  EXPECT_TRUE(admits(&https_only, "https://example.test/path"));
+  EXPECT_TRUE(admits(&https_only, "HTTPS://EXAMPLE.test/"));  // compared in parsed form
+  EXPECT_FALSE(admits(&https_only, "http://example.test/"));
+}
+
+TEST(NavigationRule, RefusesWhatCannotBeParsed) {
+  EXPECT_FALSE(admits(&https_only, "https://exa mple.test/"));
+  EXPECT_FALSE(admits(&https_only, ""));
+}
+
+TEST(NavigationRule, NoFilterAdmitsEverything) {
+  EXPECT_TRUE(admits(nullptr, "http://example.test/"));
+  EXPECT_TRUE(admits(nullptr, "not a url"));
+}
+
+}  // namespace
+}  // namespace shell::webview2
