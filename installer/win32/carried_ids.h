@@ -4,3 +4,5 @@
 
 #define PELVANE_CARRIED_EXECUTABLE 101
 #define PELVANE_CARRIED_SCRIPT 102
+/* Their modification times: seconds since 1970 (UTC), one line each. */
+#define PELVANE_CARRIED_TIMES 103

@@ -9,6 +9,9 @@
 #include "win32_system.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // An installer is often run from a downloads folder: libraries that system
+  // code loads later must come from the system folder, never from beside us.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   // ShellExecuteW may hand the address to a COM-based handler.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 

@@ -1,9 +1,11 @@
 #include "package.hpp"
 
 #include <windows.h>
-#include <bcrypt.h>
 
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "carried_ids.h"
@@ -62,15 +64,13 @@ std::expected<std::wstring, OsError> own_program_file() {
 }
 
 std::expected<std::wstring, OsError> random_name() {
-  std::array<unsigned char, 16> bytes{};
-  const NTSTATUS status = BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
-                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-  if (status < 0) return std::unexpected(os_error(ERROR_GEN_FAILURE));
+  // rand_s draws from the system's cryptographic generator.
   std::wstring name = L"pelvane-setup-";
   constexpr std::wstring_view kHex = L"0123456789abcdef";
-  for (const unsigned char byte : bytes) {
-    name.push_back(kHex[byte >> 4]);
-    name.push_back(kHex[byte & 0x0F]);
+  for (int word = 0; word < 4; ++word) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0) return std::unexpected(os_error(ERROR_GEN_FAILURE));
+    for (int digit = 0; digit < 8; ++digit, value >>= 4) name.push_back(kHex[value & 0x0F]);
   }
   return name;
 }
@@ -92,11 +92,42 @@ std::expected<Path, OsError> create_private_folder() {
   return std::unexpected(os_error(ERROR_ALREADY_EXISTS));
 }
 
-OsResult<> write_new_file(const Path& path, const void* data, DWORD size) {
+std::string_view resource_bytes(HRSRC resource) {
+  HGLOBAL loaded = LoadResource(nullptr, resource);
+  const void* data = loaded == nullptr ? nullptr : LockResource(loaded);
+  if (data == nullptr) return {};
+  return {static_cast<const char*>(data), SizeofResource(nullptr, resource)};
+}
+
+// The modification time recorded at build time for the index-th carried
+// file, so that what is installed keeps the date of what was built.
+std::optional<FILETIME> carried_time(std::size_t index) {
+  HRSRC resource = find_carried(PELVANE_CARRIED_TIMES);
+  if (resource == nullptr) return std::nullopt;
+  std::string_view lines = resource_bytes(resource);
+  for (std::size_t line = 0; line < index && !lines.empty(); ++line) {
+    const std::size_t end = lines.find('\n');
+    lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+  }
+  unsigned long long seconds = 0;
+  std::size_t digits = 0;
+  for (; digits < lines.size() && lines[digits] >= '0' && lines[digits] <= '9'; ++digits) {
+    seconds = seconds * 10 + static_cast<unsigned long long>(lines[digits] - '0');
+  }
+  if (digits == 0 || digits > 12) return std::nullopt;
+  // FILETIME counts 100 ns from 1601; Unix time counts seconds from 1970.
+  constexpr unsigned long long kEpochDifference = 11'644'473'600ULL;
+  const unsigned long long ticks = (seconds + kEpochDifference) * 10'000'000ULL;
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFULL), static_cast<DWORD>(ticks >> 32)};
+}
+
+OsResult<> write_new_file(const Path& path, std::string_view bytes, std::optional<FILETIME> modified) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error();
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+  const auto size = static_cast<DWORD>(bytes.size());
+  BOOL ok = WriteFile(file, bytes.data(), size, &written, nullptr) && written == size;
+  if (ok && modified) ok = SetFileTime(file, nullptr, nullptr, &*modified);
   const DWORD error = GetLastError();
   CloseHandle(file);
   if (!ok) return std::unexpected(os_error(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error));
@@ -130,16 +161,15 @@ std::expected<Package, OsError> Package::open() {
   auto folder = create_private_folder();
   if (!folder) return std::unexpected(folder.error());
   Package package(*folder, true);
-  for (const Carried& file : kCarried) {
+  for (std::size_t index = 0; index < kCarried.size(); ++index) {
     // A resource missing from the build leaves its file missing, which the
     // install flow then reports as a damaged package.
-    HRSRC resource = find_carried(file.id);
+    HRSRC resource = find_carried(kCarried[index].id);
     if (resource == nullptr) continue;
-    HGLOBAL loaded = LoadResource(nullptr, resource);
-    const void* data = loaded == nullptr ? nullptr : LockResource(loaded);
-    if (data == nullptr) return std::unexpected(os_error(GetLastError()));
-    const Path path = join(package.folder_, file.name);
-    if (auto written = write_new_file(path, data, SizeofResource(nullptr, resource)); !written) {
+    const std::string_view bytes = resource_bytes(resource);
+    if (bytes.data() == nullptr) return std::unexpected(os_error(GetLastError()));
+    const Path path = join(package.folder_, kCarried[index].name);
+    if (auto written = write_new_file(path, bytes, carried_time(index)); !written) {
       return std::unexpected(written.error());
     }
     package.unpacked_.push_back(path);

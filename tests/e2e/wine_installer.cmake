@@ -6,6 +6,13 @@ target_compile_definitions(wine_installer_helper PRIVATE UNICODE _UNICODE)
 target_link_options(wine_installer_helper PRIVATE -municode -mconsole)
 target_link_libraries(wine_installer_helper PRIVATE shell32 dromik_warnings)
 
+# What pelvane_setup carries (the settings in installer/), to compare with.
+if(PELVANE_BRIDGE_EXE)
+  set(_pelvane_bridge "${PELVANE_BRIDGE_EXE}")
+else()
+  set(_pelvane_bridge "$<TARGET_FILE:pelvane_bridge>")
+endif()
+
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(_pelvane_scenarios
   fresh fresh_from_folder second_run other_folder locked_briefly url_launch no_browser
@@ -19,7 +26,7 @@ foreach(scenario IN LISTS _pelvane_scenarios)
   set_tests_properties(wine_installer_${scenario} PROPERTIES
     LABELS wine
     TIMEOUT 400
-    ENVIRONMENT "PELVANE_SETUP=$<TARGET_FILE:pelvane_setup>;PELVANE_SETUP_PLAIN=$<TARGET_FILE:pelvane_setup_plain>;PELVANE_HELPER=$<TARGET_FILE:wine_installer_helper>;PELVANE_BRIDGE=$<TARGET_PROPERTY:pelvane_setup,PELVANE_CARRIED_EXECUTABLE>;PELVANE_START_CMD=$<TARGET_PROPERTY:pelvane_setup,PELVANE_CARRIED_SCRIPT>;PELVANE_WINE_TEMPLATE=${CMAKE_CURRENT_BINARY_DIR}/wine-installer/template;DROMIK_SERVICE_ORIGIN=${DROMIK_SERVICE_ORIGIN}")
+    ENVIRONMENT "PELVANE_SETUP=$<TARGET_FILE:pelvane_setup>;PELVANE_SETUP_PLAIN=$<TARGET_FILE:pelvane_setup_plain>;PELVANE_HELPER=$<TARGET_FILE:wine_installer_helper>;PELVANE_BRIDGE=${_pelvane_bridge};PELVANE_START_CMD=${PELVANE_START_CMD};PELVANE_WINE_TEMPLATE=${CMAKE_CURRENT_BINARY_DIR}/wine-installer/template;DROMIK_SERVICE_ORIGIN=${DROMIK_SERVICE_ORIGIN}")
   # Failing runs start no bridge; the others share the bridge's fixed port.
   if(NOT scenario MATCHES "^fails_")
     set_tests_properties(wine_installer_${scenario} PROPERTIES RESOURCE_LOCK port24892)

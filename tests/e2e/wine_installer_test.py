@@ -295,10 +295,9 @@ def carried_sources():
 def fresh_install(prefix):
     run = prefix.install(os.environ["PELVANE_SETUP"])
     run.expect_success()
-    folder = prefix.unix(DEFAULT_LOCAL + r"\Dromik\Pelvane")
-    for name, source in carried_sources().items():
-        check(read(os.path.join(folder, name)) == read(source), f"{name} differs from the carried file")
-    expect_registered(prefix, DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe")
+    # The carried files keep the dates they had in the build.
+    target = expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
+    expect_registered(prefix, target)
     wait_for("the bridge's /status", bridge_status)
     expect_browser(prefix, True)
     temp = prefix.unix(r"C:\users\root\Temp")
