@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   googletest
   # URL parsing: Unicode data for the IDNA tables generated at build time
-  unicode-data python3-idna
+  unicode-data python3-idna bzip2
   # the WebKitGTK client and its engine tests
   libwebkit2gtk-4.1-dev glib-networking
   xvfb xdotool x11-utils openbox imagemagick openssl dbus
