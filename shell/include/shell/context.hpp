@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/authority.hpp"
+
 namespace shell {
 
 class App;
@@ -75,7 +77,8 @@ struct Context {
   std::optional<Icon> app_icon;
   PackageInfo package;
   Pattern pattern = Pattern::plain;
-  // The permission authority joins here with the command channel.
+  /// Decides every call over the command channel.
+  Authority authority;
   std::vector<std::string> global_scripts;
 };
 
