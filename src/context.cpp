@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "command_grant.hpp"
 #include "config_values.hpp"
 #include "default_icon.hpp"
 #include "package_info.hpp"
@@ -23,7 +24,9 @@ shell::Result<shell::Context> assemble_context() {
   if (!package) return std::unexpected(std::move(package.error()));
 
   // 3. The permission authority, from the shell's catalogue and the empty
-  //    command grant, is built here once the command channel exists.
+  //    command grant.
+  auto authority = permission_authority();
+  if (!authority) return std::unexpected(std::move(authority.error()));
 
   // 4. The record.
   context.assets = std::make_shared<const StaticAssets>(packaged_content(), global_csp_hashes());
@@ -31,6 +34,7 @@ shell::Result<shell::Context> assemble_context() {
   context.app_icon = std::nullopt;
   context.package = *std::move(package);
   context.pattern = shell::Pattern::plain;
+  context.authority = *std::move(authority);
   context.global_scripts = {};
   return context;
 }
