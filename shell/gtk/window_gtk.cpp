@@ -6,6 +6,7 @@
 
 #include "../src/backend.hpp"
 #include "app_state.hpp"
+#include "command_channel_gtk.hpp"
 #include "navigation_gtk.hpp"
 
 namespace shell::backend {
@@ -99,6 +100,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   gtk_widget_set_name(window, spec.label.c_str());
   gtk_widget_set_name(view, spec.label.c_str());
   guard_navigation(WEBKIT_WEB_VIEW(view), spec.filter);
+  attach_command_channel(WEBKIT_WEB_VIEW(view), state.context.authority, spec.label);
   gtk_container_add(GTK_CONTAINER(window), view);
 
   state.windows.emplace(spec.label, window);
