@@ -23,6 +23,9 @@ struct EventToken {
   std::int64_t value;
 };
 
+/// COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC: focus moved by the application.
+inline constexpr int kMoveFocusProgrammatic = 0;
+
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for requests of every kind.
 inline constexpr int kResourceContextAll = 0;
 
@@ -85,7 +88,7 @@ struct ControllerVtbl {
   Unused add_ZoomFactorChanged;
   Unused remove_ZoomFactorChanged;
   Unused SetBoundsAndZoomFactor;
-  Unused MoveFocus;
+  HRESULT(STDMETHODCALLTYPE* MoveFocus)(Controller*, int);
   Unused add_MoveFocusRequested;
   Unused remove_MoveFocusRequested;
   Unused add_GotFocus;
@@ -274,6 +277,7 @@ static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
 
 static_assert(offsetof(ControllerVtbl, put_IsVisible) == slot(4));
 static_assert(offsetof(ControllerVtbl, put_Bounds) == slot(6));
+static_assert(offsetof(ControllerVtbl, MoveFocus) == slot(12));
 static_assert(offsetof(ControllerVtbl, NotifyParentWindowPositionChanged) == slot(23));
 static_assert(offsetof(ControllerVtbl, Close) == slot(24));
 static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));

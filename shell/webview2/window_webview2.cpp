@@ -53,7 +53,9 @@ void closed(HWND hwnd, WindowState& window) {
     return;
   }
   AppState& app = *window.app;
-  app.windows.erase(window.label);
+  // The key must outlive the erase, which destroys `window`.
+  const std::string label = window.label;
+  app.windows.erase(label);
   if (app.windows.empty()) {
     PostQuitMessage(0);
   }
@@ -88,6 +90,12 @@ LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SIZE:
       fit_web_view(*window, wparam);
+      return 0;
+    case WM_SETFOCUS:
+      // The window itself takes no input: keys belong to the page.
+      if (webview2::Controller* controller = window->controller.get()) {
+        controller->lpVtbl->MoveFocus(controller, webview2::kMoveFocusProgrammatic);
+      }
       return 0;
     case WM_MOVE:
     case WM_MOVING:
@@ -213,7 +221,10 @@ Result<> open_web_view(AppState& state, WindowState& window, const WindowSpec& s
   if (auto served = serve_packaged(state, window); !served) {
     return served;
   }
-  fit_web_view(window, SIZE_RESTORED);
+  fit_web_view(window, IsIconic(window.hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED);
+  if (GetFocus() == window.hwnd) {
+    raw->lpVtbl->MoveFocus(raw, webview2::kMoveFocusProgrammatic);
+  }
   const std::wstring start = webview2::to_utf16(spec.start.href());
   webview2::WebView* view = window.view.get();
   if (const HRESULT went = view->lpVtbl->Navigate(view, start.c_str()); FAILED(went)) {

@@ -46,9 +46,9 @@ std::string body_of(const PackagedResponse& response) {
 
 TEST(PackagedRequest, ServesPagesUnderThePolicy) {
   const auto context = context_with(kPolicy);
-  for (const char* uri : {"https://app.localhost/", "https://app.localhost/index.html",
-                          "https://app.localhost/index.html?x=1#top",
-                          "https://APP.localhost/%69ndex.html"}) {
+  for (const char* uri :
+       {"https://app.localhost/", "https://app.localhost/index.html",
+        "https://app.localhost/index.html?x=1#top", "https://APP.localhost/%69ndex.html"}) {
     SCOPED_TRACE(uri);
     const auto response = answer_packaged(context, kOrigin, uri);
     ASSERT_TRUE(response.has_value());
@@ -101,9 +101,9 @@ TEST(PackagedRequest, MissingFilesAreNotFound) {
 
 TEST(PackagedRequest, LeavesOtherOriginsAlone) {
   const auto context = context_with(kPolicy);
-  for (const char* uri : {"https://example.test/index.html", "http://app.localhost/",
-                          "https://app.localhost:8443/", "https://app.localhost.example/",
-                          "not a url", ""}) {
+  for (const char* uri :
+       {"https://example.test/index.html", "http://app.localhost/", "https://app.localhost:8443/",
+        "https://app.localhost.example/", "not a url", ""}) {
     SCOPED_TRACE(uri);
     EXPECT_FALSE(answer_packaged(context, kOrigin, uri).has_value());
   }

@@ -63,39 +63,66 @@ struct Case {
   Scope scope;
 };
 
-const std::wstring kMachineStable = L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\120.0.2210.91";
-const std::wstring kUserStable = L"C:\\Users\\u\\AppData\\Local\\Microsoft\\EdgeWebView\\Application\\121.0.2277.83";
+const std::wstring kMachineStable =
+    L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\120.0.2210.91";
+const std::wstring kUserStable =
+    L"C:\\Users\\u\\AppData\\Local\\Microsoft\\EdgeWebView\\Application\\121.0.2277.83";
 const std::wstring kPreview = L"C:\\Preview\\122.0.2365.8";
 
 const std::vector<Case> kCases = {
     {"nothing recorded", {}, L"", "", Scope::machine},
     {"machine before user",
      {{Scope::user, kStable, kUserStable}, {Scope::machine, kStable, kMachineStable}},
-     kMachineStable, "stable", Scope::machine},
-    {"a per-user installation alone", {{Scope::user, kStable, kUserStable}}, kUserStable, "stable",
+     kMachineStable,
+     "stable",
+     Scope::machine},
+    {"a per-user installation alone",
+     {{Scope::user, kStable, kUserStable}},
+     kUserStable,
+     "stable",
      Scope::user},
     {"stable before beta, whatever the scope",
-     {{Scope::machine, kBeta, kPreview}, {Scope::user, kStable, kUserStable}}, kUserStable,
-     "stable", Scope::user},
+     {{Scope::machine, kBeta, kPreview}, {Scope::user, kStable, kUserStable}},
+     kUserStable,
+     "stable",
+     Scope::user},
     {"beta before dev and canary",
-     {{Scope::machine, kCanary, L"C:\\canary"}, {Scope::user, kDev, L"C:\\dev"},
+     {{Scope::machine, kCanary, L"C:\\canary"},
+      {Scope::user, kDev, L"C:\\dev"},
       {Scope::user, kBeta, kPreview}},
-     kPreview, "beta", Scope::user},
-    {"canary when nothing else is there", {{Scope::user, kCanary, kPreview}}, kPreview, "canary",
+     kPreview,
+     "beta",
+     Scope::user},
+    {"canary when nothing else is there",
+     {{Scope::user, kCanary, kPreview}},
+     kPreview,
+     "canary",
      Scope::user},
     {"an empty value is passed over",
-     {{Scope::machine, kStable, L"", false}, {Scope::user, kStable, kUserStable}}, kUserStable,
-     "stable", Scope::user},
+     {{Scope::machine, kStable, L"", false}, {Scope::user, kStable, kUserStable}},
+     kUserStable,
+     "stable",
+     Scope::user},
     {"a value of separators only is passed over",
-     {{Scope::machine, kStable, L"\\\\", false}, {Scope::user, kBeta, kPreview}}, kPreview, "beta",
+     {{Scope::machine, kStable, L"\\\\", false}, {Scope::user, kBeta, kPreview}},
+     kPreview,
+     "beta",
      Scope::user},
     {"a record whose DLL is gone is passed over",
      {{Scope::machine, kStable, kMachineStable, false}, {Scope::user, kStable, kUserStable}},
-     kUserStable, "stable", Scope::user},
-    {"every record stale", {{Scope::machine, kStable, kMachineStable, false}}, L"", "",
+     kUserStable,
+     "stable",
+     Scope::user},
+    {"every record stale",
+     {{Scope::machine, kStable, kMachineStable, false}},
+     L"",
+     "",
      Scope::machine},
-    {"a trailing separator is dropped", {{Scope::machine, kStable, kMachineStable + L"\\"}},
-     kMachineStable, "stable", Scope::machine},
+    {"a trailing separator is dropped",
+     {{Scope::machine, kStable, kMachineStable + L"\\"}},
+     kMachineStable,
+     "stable",
+     Scope::machine},
 };
 
 TEST(RuntimeLookup, SearchesChannelsThenScopes) {
