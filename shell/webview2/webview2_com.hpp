@@ -32,6 +32,24 @@ inline constexpr int kResourceContextAll = 0;
 // Interface identifiers.
 inline constexpr GUID kIidUnknown = {
     0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr GUID kIidEnvironment = {
+    0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
+inline constexpr GUID kIidController = {
+    0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
+inline constexpr GUID kIidWebView = {
+    0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
+inline constexpr GUID kIidSettings = {
+    0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
+inline constexpr GUID kIidNavigationStartingArgs = {
+    0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
+inline constexpr GUID kIidNewWindowRequestedArgs = {
+    0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
+inline constexpr GUID kIidWebResourceRequestedArgs = {
+    0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
+inline constexpr GUID kIidWebResourceRequest = {
+    0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
+inline constexpr GUID kIidWebResourceResponse = {
+    0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
 inline constexpr GUID kIidEnvironmentCompletedHandler = {
     0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
 inline constexpr GUID kIidControllerCompletedHandler = {
@@ -60,7 +78,7 @@ struct WebResourceRequestedArgs;
 struct WebResourceRequest;
 struct WebResourceResponse;
 
-/// ICoreWebView2Environment, IID b96d755e-0319-4e92-a296-23436f46a1fc.
+/// ICoreWebView2Environment.
 struct EnvironmentVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Environment*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Environment*);
@@ -74,7 +92,7 @@ struct Environment {
   const EnvironmentVtbl* lpVtbl;
 };
 
-/// ICoreWebView2Controller, IID 4d00c0d1-9434-4eb6-8078-8697a560334f.
+/// ICoreWebView2Controller.
 struct ControllerVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Controller*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Controller*);
@@ -107,7 +125,7 @@ struct Controller {
   const ControllerVtbl* lpVtbl;
 };
 
-/// ICoreWebView2, IID 76eceacb-0462-4d94-ac83-423a6793775e.
+/// ICoreWebView2.
 struct WebViewVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebView*);
@@ -175,7 +193,7 @@ struct WebView {
   const WebViewVtbl* lpVtbl;
 };
 
-/// ICoreWebView2Settings, IID e562e4f0-d7fa-43ac-8d71-c05150499f00.
+/// ICoreWebView2Settings.
 struct SettingsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Settings*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Settings*);
@@ -195,7 +213,7 @@ struct Settings {
   const SettingsVtbl* lpVtbl;
 };
 
-/// ICoreWebView2NavigationStartingEventArgs, IID 5b495469-e119-438a-9b18-7604f25f2e49.
+/// ICoreWebView2NavigationStartingEventArgs.
 struct NavigationStartingArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(NavigationStartingArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(NavigationStartingArgs*);
@@ -211,7 +229,7 @@ struct NavigationStartingArgs {
   const NavigationStartingArgsVtbl* lpVtbl;
 };
 
-/// ICoreWebView2NewWindowRequestedEventArgs, IID 34acb11c-fc37-4418-9132-f9c21d1eafb9.
+/// ICoreWebView2NewWindowRequestedEventArgs.
 struct NewWindowRequestedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(NewWindowRequestedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(NewWindowRequestedArgs*);
@@ -225,7 +243,7 @@ struct NewWindowRequestedArgs {
   const NewWindowRequestedArgsVtbl* lpVtbl;
 };
 
-/// ICoreWebView2WebResourceRequestedEventArgs, IID 453e667f-12c7-49d4-be6d-ddbe7956f57a.
+/// ICoreWebView2WebResourceRequestedEventArgs.
 struct WebResourceRequestedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequestedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequestedArgs*);
@@ -238,7 +256,7 @@ struct WebResourceRequestedArgs {
   const WebResourceRequestedArgsVtbl* lpVtbl;
 };
 
-/// ICoreWebView2WebResourceRequest, IID 97055cd4-512c-4264-8b5f-e3f446cea6a5.
+/// ICoreWebView2WebResourceRequest.
 struct WebResourceRequestVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequest*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequest*);
@@ -249,7 +267,7 @@ struct WebResourceRequest {
   const WebResourceRequestVtbl* lpVtbl;
 };
 
-/// ICoreWebView2WebResourceResponse, IID aafcc94f-fa27-48fd-97df-830ef75aaec9:
+/// ICoreWebView2WebResourceResponse:
 /// made by the environment and handed on, never called.
 struct WebResourceResponseVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceResponse*, REFIID, void**);
