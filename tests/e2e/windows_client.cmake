@@ -22,3 +22,21 @@ foreach(scenario IN ITEMS plain arguments)
   set_tests_properties(wine_client_missing_runtime_${scenario} PROPERTIES
     LABELS wine TIMEOUT 300)
 endforeach()
+
+# A stand-in runtime DLL, recorded machine-wide or per user, that fails
+# environment creation: the lookup, the loading and the wait for the answer,
+# short of a real runtime.
+add_library(fake_webview2_runtime SHARED fake_webview2_runtime.cpp)
+set_target_properties(fake_webview2_runtime PROPERTIES
+  PREFIX "" OUTPUT_NAME EmbeddedBrowserWebView)
+target_include_directories(fake_webview2_runtime PRIVATE "${PROJECT_SOURCE_DIR}/shell/webview2")
+target_link_options(fake_webview2_runtime PRIVATE -static)
+target_link_libraries(fake_webview2_runtime PRIVATE user32 dromik_warnings)
+foreach(scope IN ITEMS machine user)
+  add_test(NAME wine_client_fake_runtime_${scope}
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
+      "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_fake_runtime_test.sh" $<TARGET_FILE:dromik_desktop>
+      $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
+      "${_client_work}" ${scope})
+  set_tests_properties(wine_client_fake_runtime_${scope} PROPERTIES LABELS wine TIMEOUT 300)
+endforeach()

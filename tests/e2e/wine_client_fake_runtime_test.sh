@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# wine_client_fake_runtime_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SCOPE
+# Installs a stand-in runtime DLL under Wine, recorded where the runtime's
+# installer records itself for SCOPE (machine: HKLM in the 32-bit view; user:
+# HKCU), and lets it fail environment creation with E_ACCESSDENIED. Checks
+# that the client found and loaded it, handed it the browsing-data folder,
+# waited for its answer, and then failed the start with that error and exit
+# status 101, showing no dialog. Needs a display: run it through with-display.sh.
+set -euo pipefail
+
+exe=$1 fake=$2 wine_run=$3 work=$4 scope=$5
+failures=0
+
+check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
+  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+version_folder='C:\fake-webview2\130.0.2849.80'
+report='error while setting up the application: the WebView2 environment cannot be created: 0x80070005'
+
+template=$work/wine-template
+mkdir -p "$work"
+(
+  flock 9
+  if [ ! -f "$template/.booted" ]; then
+    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
+    WINEPREFIX=$template wineserver -w
+  fi
+) 9>"$work/template-ready.lock"
+
+prefix=$work/prefix-fake-$scope
+rm -rf "$prefix"
+cp -a "$template" "$prefix"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+export WINEDEBUG=-all,+msgbox DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+logs=$work/logs-fake-$scope
+rm -rf "$logs" && mkdir -p "$logs"
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
+mkdir -p "$dll_dir"
+cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
+case $scope in
+  machine) key="HKLM\\$stable" view=/reg:32 ;;
+  user) key="HKCU\\$stable" view= ;;
+esac
+wine reg add "$key" /v EBWebView /t REG_SZ /d "$version_folder" /f $view >/dev/null 2>&1
+wineserver -w
+
+status=0
+FAKE_WEBVIEW2_OUTCOME=80070005 timeout 120 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" || status=$?
+stderr=$(tr -d '\r' <"$logs/stderr")
+
+check "the client loaded the runtime found in the $scope record" \
+  grep -qF 'fake runtime: flag 1, type 0, options none, data folder ' <<<"$stderr"
+check "it handed over the browsing-data folder named by the identifier" \
+  grep -qE 'data folder [A-Z]:\\.*\\AppData\\Local\\com\.dromik\.desktop$' <<<"$stderr"
+check "it waited for the runtime's answer" grep -qF 'fake runtime: answering 0x80070005' <<<"$stderr"
+check "no dialog: the runtime is there" bash -c "! grep -qF MSGBOX_OnInit '$logs/stderr'"
+check "the set-up failure names the runtime's error" grep -qxF "$report" <<<"$stderr"
+check "exit status 101 (got $status)" test "$status" = 101
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- standard error:"; cat "$logs/stderr"
+  exit 1
+fi
