@@ -1,7 +1,5 @@
 #include "command_channel_gtk.hpp"
 
-#include <string_view>
-
 #include "../src/page_script.hpp"
 #include "shell/command.hpp"
 #include "web_context_gtk.hpp"
@@ -24,11 +22,6 @@ struct Channel {
   WebKitWebView* view;  // not owned: the view owns the content manager that owns this
 };
 
-bool is_packaged(std::string_view address) {
-  const std::string prefix = std::string{kAppOrigin} + "/";
-  return address.starts_with(prefix);
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
   const auto& channel = *static_cast<Channel*>(data);
@@ -43,9 +36,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   // Who calls comes from the engine: the labels this view was built with and
   // the address its top frame shows, the only frame the relay runs in.
   const char* address = webkit_web_view_get_uri(channel.view);
-  Caller caller{.window = channel.label, .webview = channel.label,
-                .url = address != nullptr ? address : "", .local = false};
-  caller.local = is_packaged(caller.url);
+  const Caller caller = caller_of(channel.label, address != nullptr ? address : "", kAppOrigin);
 
   const std::string answer = handle_command_message(*channel.authority, caller, raw);
   JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());

@@ -124,6 +124,14 @@ std::string not_found_text(std::string_view command) {
   return "Command " + std::string{command} + " not found";
 }
 
+Caller caller_of(std::string_view label, std::string_view page_url, std::string_view app_origin) {
+  // Engines hand over canonical addresses, so the origin ends exactly where
+  // the path begins: "https://app.localhost.evil/" or a port cannot pass.
+  const bool local = page_url.size() > app_origin.size() && page_url.starts_with(app_origin) &&
+                     page_url[app_origin.size()] == '/';
+  return Caller{std::string{label}, std::string{label}, std::string{page_url}, local};
+}
+
 std::string handle_command_message(const Authority& authority, const Caller& caller,
                                    std::string_view raw) {
   auto message = parse_command_message(raw);

@@ -51,6 +51,11 @@ std::string not_allowed_text(std::string_view command);
 /// The text a page gets when no handler takes an allowed `command`.
 std::string not_found_text(std::string_view command);
 
+/// The caller of a web view labelled `label` (window and web view alike)
+/// whose top frame shows `page_url`, as the engine reports it; the page is
+/// local when it lies at `app_origin` ("scheme://host"), the packaged content's origin.
+Caller caller_of(std::string_view label, std::string_view page_url, std::string_view app_origin);
+
 /// Decides one raw message from `caller` and returns the encoded reply. Every
 /// backend hands each message here, so every call meets `authority`.
 std::string handle_command_message(const Authority& authority, const Caller& caller,

@@ -114,12 +114,17 @@ TEST(CommandMessage, RefusesEveryMalformedMessage) {
 }
 
 TEST(CommandMessage, RefusesAnOversizedMessageUnread) {
-  const std::string prefix = R"({"cmd":"x","callback":1,"payload":")";
-  std::string raw = prefix + std::string(shell::kMaxCommandMessageBytes - prefix.size() - 2, 'a') + "\"}";
-  ASSERT_EQ(raw.size(), shell::kMaxCommandMessageBytes);
-  EXPECT_TRUE(parse_command_message(raw));
-  raw.insert(prefix.size(), "a");
-  auto message = parse_command_message(raw);
+  // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on insert.
+  const auto message_of = [](std::size_t size) {
+    std::string raw = R"({"cmd":"x","callback":1,"payload":")";
+    raw.append(size - raw.size() - 2, 'a');
+    raw.append("\"}");
+    return raw;
+  };
+  const std::string at_limit = message_of(shell::kMaxCommandMessageBytes);
+  ASSERT_EQ(at_limit.size(), shell::kMaxCommandMessageBytes);
+  EXPECT_TRUE(parse_command_message(at_limit));
+  auto message = parse_command_message(message_of(shell::kMaxCommandMessageBytes + 1));
   ASSERT_FALSE(message);
   EXPECT_NE(message.error().text.find("longer than"), std::string::npos);
 }
@@ -173,9 +178,12 @@ TEST(CommandChannel, ABrokenMessageIsAnsweredWherePossible) {
 }
 
 TEST(CommandChannel, AnAllowedCallFindsNoHandler) {
+  shell::GrantEntry entry;
+  entry.origin.kind = shell::PageOrigin::Kind::remote;
+  entry.origin.url_pattern = "https://service.test/*";
+  entry.windows = {"main"};
   shell::CommandGrant grant;
-  grant.allowed["window|set_title"] = {
-      shell::GrantEntry{{shell::PageOrigin::Kind::remote, "https://service.test/*"}, {"main"}, {}, std::nullopt}};
+  grant.allowed["window|set_title"].push_back(entry);
   auto authority = Authority::make(shell::Catalogue::shell(), grant);
   ASSERT_TRUE(authority);
   EXPECT_EQ(handle_command_message(*authority, kRemote, call(R"("window|set_title")")),
@@ -184,6 +192,37 @@ TEST(CommandChannel, AnAllowedCallFindsNoHandler) {
 
 TEST(CommandReply, EncodesValuesAsJson) {
   EXPECT_EQ(shell::encode_reply({3, std::string{R"({"a":[1]})"}}), R"({"callback":3,"ok":true,"value":{"a":[1]}})");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandCaller, OnlyTheAppOriginItselfIsLocal) {
+  struct Case {
+    const char* url;
+    const char* app_origin;
+    bool local;
+  };
+  const Case cases[] = {
+      {"app://localhost/index.html", "app://localhost", true},
+      {"app://localhost/", "app://localhost", true},
+      {"https://app.localhost/index.html", "https://app.localhost", true},
+      {"app://localhost", "app://localhost", false},
+      {"app://localhostevil/index.html", "app://localhost", false},
+      {"https://app.localhost.evil.example/", "https://app.localhost", false},
+      {"https://app.localhost:8443/index.html", "https://app.localhost", false},
+      {"https://app.localhost@evil.example/", "https://app.localhost", false},
+      {"https://service.test/app://localhost/", "app://localhost", false},
+      {"", "app://localhost", false},
+  };
+  for (const auto& c : cases) {
+    const shell::Caller caller = shell::caller_of("main", c.url, c.app_origin);
+    EXPECT_EQ(caller.local, c.local) << c.url;
+    EXPECT_EQ(caller.url, c.url);
+    EXPECT_EQ(caller.window, "main");
+    EXPECT_EQ(caller.webview, "main");
+  }
 }
 
 }  // namespace
