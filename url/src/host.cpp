@@ -8,19 +8,6 @@ namespace {
 
 std::unexpected<ParseError> failure(std::string text) { return std::unexpected(ParseError{std::move(text)}); }
 
-// Forbidden host code points, all of them ASCII.
-bool is_forbidden_host_char(char c) {
-  constexpr std::string_view kForbidden{"\0\t\n\r #/:<>?@[\\]^|", 17};
-  return kForbidden.find(c) != std::string_view::npos;
-}
-
-// Forbidden domain code points: the forbidden host code points, C0 controls,
-// "%" and DELETE.
-bool is_forbidden_domain_char(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return is_forbidden_host_char(c) || byte < 0x20 || c == '%' || byte == 0x7F;
-}
-
 std::expected<std::string, ParseError> parse_opaque_host(std::string_view input) {
   for (const char c : input) {
     if (is_forbidden_host_char(c)) return failure("the host contains a forbidden code point");
@@ -29,6 +16,16 @@ std::expected<std::string, ParseError> parse_opaque_host(std::string_view input)
 }
 
 }  // namespace
+
+bool is_forbidden_host_char(char c) {
+  constexpr std::string_view kForbidden{"\0\t\n\r #/:<>?@[\\]^|", 17};
+  return kForbidden.find(c) != std::string_view::npos;
+}
+
+bool is_forbidden_domain_char(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return is_forbidden_host_char(c) || byte < 0x20 || c == '%' || byte == 0x7F;
+}
 
 std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
@@ -44,9 +41,6 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool i
 
   auto ascii = domain_to_ascii(percent_decode(input));
   if (!ascii) return ascii;
-  for (const char c : *ascii) {
-    if (is_forbidden_domain_char(c)) return failure("the host contains a forbidden code point");
-  }
   if (ends_in_a_number(*ascii)) {
     const auto address = parse_ipv4(*ascii);
     if (!address) return failure("the host ends in a number but is not a valid IPv4 address");

@@ -1,10 +1,11 @@
 // Domain to ASCII: UTS #46 processing with the URL Standard's options
 // (CheckHyphens=false, CheckBidi=true, CheckJoiners=true,
 // UseSTD3ASCIIRules=false, Transitional_Processing=false,
-// VerifyDnsLength=false).
+// VerifyDnsLength=false), then the Standard's forbidden domain code points.
 #include <algorithm>
 #include <vector>
 
+#include "host.hpp"
 #include "nfc.hpp"
 #include "punycode.hpp"
 #include "unicode_properties.hpp"
@@ -144,16 +145,14 @@ std::optional<std::string> label_problem(std::u32string_view label) {
   return std::nullopt;
 }
 
-}  // namespace
-
-std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) {
+// UTS #46 ToASCII for the URL Standard; ASCII domains are only lower-cased.
+std::expected<std::string, ParseError> to_ascii(std::string_view domain) {
   const bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
     // An ASCII domain is only lower-cased: its ACE labels are taken as they
     // are written, even when they do not decode.
     std::string out(domain);
     std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-    if (out.empty()) return failure("the host is empty");
     return out;
   }
 
@@ -190,8 +189,19 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) 
     out += "xn--";
     out += *encoded;
   }
-  if (out.empty()) return failure("the host is empty");
   return out;
+}
+
+}  // namespace
+
+std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain) {
+  auto ascii = to_ascii(domain);
+  if (!ascii) return ascii;
+  if (ascii->empty()) return failure("the host is empty");
+  for (const char c : *ascii) {
+    if (detail::is_forbidden_domain_char(c)) return failure("the host contains a forbidden code point");
+  }
+  return ascii;
 }
 
 }  // namespace url

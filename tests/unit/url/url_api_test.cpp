@@ -112,6 +112,10 @@ TEST(UrlApi, DomainToAsciiDirectly) {
       {"\xE0\xA4\x95\xE0\xA5\x8D\xE2\x80\x8D", "xn--11b6iy14e"},  // ZWJ after a virama
       {"a\xD7\x90", std::nullopt},  // Latin then Hebrew breaks the bidi rule
       {"\xD7\x90" "1", "xn--1-zhc"},  // Hebrew ending in a digit keeps it
+      {"a b.example", std::nullopt},  // forbidden domain code points, ASCII...
+      {"a%41.example", std::nullopt},
+      {"a\x7F.example", std::nullopt},
+      {"\xEF\xBC\x85" "41.example", std::nullopt},  // ...or mapped to them (U+FF05)
   };
   for (const Case& test : cases) {
     const auto ascii = url::domain_to_ascii(test.domain);
