@@ -6,6 +6,7 @@ goes. Every refused target is a page of the fixture service itself, so a
 navigation that slipped through would show up in its request log.
 """
 
+import contextlib
 import time
 import unittest
 import urllib.parse
@@ -51,6 +52,15 @@ def probe_path(query):
 
 class NavigationTest(ServiceTestCase):
 
+    @contextlib.contextmanager
+    def probe(self, query):
+        """The client on a probe page; a failed case leaves no window to the next."""
+        client = self.open_probe(query)
+        try:
+            yield client
+        finally:
+            client.stop()
+
     def open_probe(self, query):
         client = self.start_client(probe_path(query))
         self.wait_loaded("origin")
@@ -61,18 +71,20 @@ class NavigationTest(ServiceTestCase):
         return sum(1 for _, q in self.service.log.beacons
                    if q.get("id") == "next" and q.get("event") == "load")
 
+    def leaks(self):
+        return len(self.service.log.requested(lambda r: "id=leak" in r[2]))
+
     def test_refused_navigations_leave_the_page_where_it_was(self):
         for name, query, click in REFUSED:
-            with self.subTest(name):
-                client = self.open_probe(query)
+            with self.subTest(name), self.probe(query) as client:
+                leaks_before = self.leaks()
                 attempted = time.monotonic()
                 if click:
                     client.click_centre()
                 time.sleep(3)
-                log = self.service.log
-                self.assertGreaterEqual(log.alive_after("origin", attempted + 2), 2,
+                self.assertGreaterEqual(self.service.log.alive_after("origin", attempted + 2), 2,
                                         "the probe page went away")
-                self.assertEqual(log.requested(lambda r: "id=leak" in r[2]), [])
+                self.assertEqual(self.leaks(), leaks_before, "the refused address was asked for")
                 self.assertEqual(len(managed_windows()), 1, "a second window opened")
                 self.assertEqual(client.browser_calls(), "")
                 self.close_and_expect_exit_0(client)
@@ -81,29 +93,27 @@ class NavigationTest(ServiceTestCase):
         # The first hop is on the service's host and must be asked for; the
         # second, to another host, must not.
         query = {"link": "/t/redirect?to=" + urllib.parse.quote("https://127.0.0.1:%d%s" % (PORT, LEAK))}
-        client = self.open_probe(query)
-        client.click_centre()
-        self.assertTrue(self.service.log.wait_for(
-            lambda log: any(r[2].startswith("/t/redirect") for r in log.requests), 20))
-        time.sleep(2)
-        self.assertEqual(self.service.log.requested(lambda r: "id=leak" in r[2]), [])
-        self.close_and_expect_exit_0(client)
+        with self.probe(query) as client:
+            leaks_before = self.leaks()
+            client.click_centre()
+            self.assertTrue(self.service.log.wait_for(
+                lambda log: any(r[2].startswith("/t/redirect") for r in log.requests), 20))
+            time.sleep(2)
+            self.assertEqual(self.leaks(), leaks_before)
+            self.close_and_expect_exit_0(client)
 
     def test_admitted_navigations_go_ahead_in_the_same_window(self):
         for name, query, host in ADMITTED:
-            with self.subTest(name):
+            with self.subTest(name), self.probe(query) as client:
                 before = self.next_loads()
-                client = self.open_probe(query)
                 client.click_centre()
-                self.assertTrue(self.service.log.wait_for(
-                    lambda _: self.next_loads() > before, 20),
+                self.assertTrue(self.service.log.wait_for(lambda _: self.next_loads() > before, 20),
                                 "the window did not go to the admitted page")
                 arrivals = self.service.log.requested(lambda r: "id=next" in r[2])
                 self.assertEqual(arrivals[-1][1], host)
                 self.assertEqual(len(managed_windows()), 1, "a second window opened")
                 self.assertEqual(client.browser_calls(), "")
                 self.close_and_expect_exit_0(client)
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
