@@ -57,8 +57,8 @@ void serve_packaged(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   if (packaged::is_html(*key) && !context.config.content_security_policy.empty()) {
-    // The shell adds no script of its own to its pages yet, so the page's
-    // hashes are the only ones to add.
+    // The shell's own scripts enter as WebKit user scripts, which no page
+    // policy governs, so the page's hashes are the only ones to add.
     const auto hashes = context.assets->csp_hashes(*key);
     const auto policy = packaged::policy_header(context.config.content_security_policy, hashes);
     finish(request, 200, packaged::content_type(*key), *std::move(bytes), &policy);
