@@ -40,3 +40,11 @@ foreach(scope IN ITEMS machine user)
       "${_client_work}" ${scope})
   set_tests_properties(wine_client_fake_runtime_${scope} PROPERTIES LABELS wine TIMEOUT 300)
 endforeach()
+# The same stand-in, succeeding: the window, its web view and the answers the
+# shell gives to what the runtime would put to it.
+add_test(NAME wine_client_fake_window
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
+    "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_fake_window_test.sh" $<TARGET_FILE:dromik_desktop>
+    $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
+    "${_client_work}" "${DROMIK_SERVICE_ORIGIN}")
+set_tests_properties(wine_client_fake_window PROPERTIES LABELS wine TIMEOUT 300)

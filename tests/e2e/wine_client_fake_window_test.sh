@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# wine_client_fake_window_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SERVICE_ORIGIN
+# Runs the client under Wine on a stand-in runtime that succeeds: the shell
+# builds its window, and the stand-in logs what the shell asks of the web view
+# and puts navigations, new-window requests and resource requests to it.
+# Checks the answers, the client area's size and minimum, and that closing the
+# window ends the process with exit status 0. Needs with-display.sh.
+set -euo pipefail
+
+exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5
+failures=0
+
+check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
+  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+version_folder='C:\fake-webview2\130.0.2849.80'
+start="$origin/"
+host=${origin#https://}
+
+template=$work/wine-template
+mkdir -p "$work"
+(
+  flock 9
+  if [ ! -f "$template/.booted" ]; then
+    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
+    WINEPREFIX=$template wineserver -w
+  fi
+) 9>"$work/template-ready.lock"
+
+prefix=$work/prefix-fake-window
+rm -rf "$prefix"
+cp -a "$template" "$prefix"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+logs=$work/logs-fake-window
+rm -rf "$logs" && mkdir -p "$logs"
+client=
+cleanup() {
+  [ -n "$client" ] && kill "$client" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
+mkdir -p "$dll_dir"
+cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
+wine reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d "$version_folder" /f >/dev/null 2>&1
+wineserver -w
+
+FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" &
+client=$!
+log() { tr -d '\r' <"$logs/stderr"; }
+has() { log | grep -qxF "fake runtime: $1"; }
+
+for _ in $(seq 600); do
+  has "events played" && break
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
+done
+check "the stand-in played its events" has "events played"
+check "the start address is loaded" has "navigate $start"
+check "developer tools are off in a release build" has "developer tools off"
+check "requests for the application's own origin are intercepted" \
+  has "resource filter https://app.localhost/*"
+check "the client area is 1440 x 960" has "bounds 1440 x 960"
+check "a link to another site is cancelled" has "navigation https://elsewhere.example/ cancelled"
+check "a path, query and fragment on the service's host go ahead" \
+  has "navigation ${start}dashboard/laser?bridge=installed#x allowed"
+check "plain http on the service's host is cancelled" has "navigation http://$host/ cancelled"
+check "a refused new window opens nothing" has "new window https://elsewhere.example/popup handled"
+check "... and loads nothing" bash -c "! grep -qF 'navigate https://elsewhere.example/popup' '$logs/stderr'"
+check "an admitted new window opens nothing either" has "new window ${start}opened handled"
+check "... and loads in this window" has "navigate ${start}opened"
+check "the launch page is answered" has "resource https://app.localhost/ answered"
+check "... 200, with the whole page" has "response 200 OK, 243 bytes"
+check "... as HTML" bash -c "tr -d '\r' <'$logs/stderr' | grep -qxF 'Content-Type: text/html'"
+check "... under the policy" \
+  bash -c "tr -d '\r' <'$logs/stderr' | grep -qE \"^Content-Security-Policy: default-src 'self' $origin; connect-src .*http://127.0.0.1:24892\""
+check "other origins go to the network" \
+  has "resource https://elsewhere.example/script.js left to the network"
+
+window=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
+check "the window \"Dromik\" is shown" test -n "$window"
+if [ -n "$window" ]; then
+  # Dragging the frame smaller stops at the minimum client area.
+  xdotool windowsize "$window" 600 400
+  sleep 1
+  last=$(log | grep -E '^fake runtime: bounds ' | tail -n1)
+  read -r width height < <(sed -E 's/^fake runtime: bounds ([0-9]+) x ([0-9]+)$/\1 \2/' <<<"$last")
+  check "the client area stays at least 1024 x 720 ($last)" \
+    test "$width" -ge 1024 -a "$height" -ge 720
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+fi
+
+status=timeout
+for _ in $(seq 300); do
+  if ! kill -0 "$client" 2>/dev/null; then
+    status=0
+    wait "$client" || status=$?
+    client=
+    break
+  fi
+  sleep 0.1
+done
+check "closing the window closes the web view" has "controller closed"
+check "closing the window ends the process with 0 (got $status)" test "$status" = 0
+check "nothing reported" bash -c "! grep -qE 'error|failed' '$logs/stderr'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- standard error:"; cat "$logs/stderr"
+  exit 1
+fi
