@@ -2,7 +2,8 @@
 # wine_bridge_test.sh SCENARIO PELVANE_EXE START_SCRIPT WINE_RUN WORKDIR SERVICE_ORIGIN
 # Runs the stand-in bridge under Wine in a private prefix (a copy of a template
 # booted once per build tree) and checks it from outside with curl.
-# SCENARIO: image | http | handoff | start-script.
+# SCENARIO: image | http | handoff | start-script | no-window (the last on a
+# display: run it through with-display.sh).
 set -euo pipefail
 
 scenario=$1 exe=$2 start_script=$3 wine_run=$4 work=$5 service=$6
@@ -208,6 +209,31 @@ start-script)
   done
   check "a killed bridge's executable can be replaced" $replaced
   check "  and its port is free" port_is_free
+  ;;
+
+no-window)
+  # Neither a serving copy nor one that hands over and exits shows a window.
+  visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+  before=$(visible_windows)
+  start_bridge
+  pid=$started
+  wait_until_serving
+  start_bridge 'dromik-bridge:shown?no'
+  check "a handing copy exits" exits_with "$started" 0
+  sleep 1
+  check "no window has appeared" [ "$(visible_windows)" = "$before" ]
+  check "the bridge is still running" kill -0 "$pid"
+
+  # Control: the probe does see a Wine program that opens a window.
+  wine notepad >>"$logs/notepad.log" 2>&1 &
+  window_appears() {
+    for _ in $(seq 60); do
+      [ "$(visible_windows)" != "$before" ] && return 0
+      sleep 0.5
+    done
+    return 1
+  }
+  check "(control) the probe sees a window that Wine opens" window_appears
   ;;
 
 *)
