@@ -9,6 +9,8 @@ import unittest
 
 from engine import ServiceTestCase
 
+ICON_PNG = os.path.join(os.path.dirname(__file__), "..", "..", "..", "icons", "16x16.png")
+
 
 class WindowTest(ServiceTestCase):
 
@@ -26,6 +28,22 @@ class WindowTest(ServiceTestCase):
         self.assertGreaterEqual(height, 720)
         self.assertLess((width, height), (1440, 960), "the window did not resize at all")
 
+        self.close_and_expect_exit_0(client)
+
+    def test_the_window_bears_the_default_icon(self):
+        client = self.start_client("/t/page?id=icon")
+        self.wait_loaded("icon")
+        # As plain numbers: by default xprop draws icons as text art.
+        out = subprocess.run(["xprop", "-id", client.window, "-f", "_NET_WM_ICON", "32c",
+                              " = $0+", "_NET_WM_ICON"], capture_output=True, text=True).stdout
+        values = [int(v, 0) for v in out.partition("=")[2].replace(",", " ").split()]
+        self.assertEqual(values[:2], [16, 16], out[:200])
+        # X keeps ARGB in one number a pixel; the artwork is RGBA bytes.
+        rgba = subprocess.run(["convert", ICON_PNG, "-depth", "8", "rgba:-"],
+                              capture_output=True, check=True).stdout
+        expected = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+                    for i in range(0, len(rgba), 4)]
+        self.assertEqual(values[2:2 + 256], expected)
         self.close_and_expect_exit_0(client)
 
     def test_cookies_survive_a_restart(self):
