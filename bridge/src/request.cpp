@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "ascii.hpp"
 #include "pelvane/limits.hpp"
 
 namespace pelvane {
@@ -22,8 +23,6 @@ bool is_token(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), is_token_char);
 }
 
-bool is_visible(char c) { return c >= 0x21 && c <= 0x7E; }
-
 // Header values: visible ASCII, blanks and tabs. Bytes above 0x7F (obs-text)
 // are refused: nothing the bridge serves needs them.
 bool is_value_char(char c) { return is_visible(c) || c == ' ' || c == '\t'; }
@@ -31,14 +30,6 @@ bool is_value_char(char c) { return is_visible(c) || c == ' ' || c == '\t'; }
 // Bytes that may appear anywhere in a head; anything else is refused as soon
 // as it arrives instead of waiting for the rest of the request.
 bool is_head_byte(char c) { return is_value_char(c) || c == '\r' || c == '\n'; }
-
-std::string to_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -135,7 +126,7 @@ ReadState RequestReader::parse_head(std::string_view head) {
     std::string_view value = trim(field.substr(colon + 1));
     if (!std::all_of(value.begin(), value.end(), is_value_char)) return fail(400);
     if (request_.headers.size() == kMaxHeaderCount) return fail(431);
-    request_.headers.push_back(Header{to_lower(field.substr(0, colon)), std::string(value)});
+    request_.headers.push_back(Header{ascii_lower(field.substr(0, colon)), std::string(value)});
   }
 
   // Headers whose repetition could make two readers disagree may appear once.

@@ -5,6 +5,7 @@
 
 #include <dromik/service_origin.hpp>
 
+#include "ascii.hpp"
 #include "pelvane/bridge_url.hpp"
 #include "pelvane/json.hpp"
 #include "pelvane/limits.hpp"
@@ -12,20 +13,12 @@
 namespace pelvane {
 namespace {
 
-std::string to_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // A request names the bridge unless its Host says otherwise. HTTP/1.0 may
 // leave Host out; HTTP/1.1 cannot (the reader refuses that).
 bool host_accepted(const Request& request) {
   auto host = request.header("host");
   if (!host) return true;
-  std::string lower = to_lower(*host);
+  std::string lower = ascii_lower(*host);
   return std::find(std::begin(kAcceptedHosts), std::end(kAcceptedHosts), lower) != std::end(kAcceptedHosts);
 }
 
@@ -77,7 +70,7 @@ Response preflight(const Request& request) {
   r.headers.push_back({"Access-Control-Allow-Methods", "GET, HEAD"});
   r.headers.push_back({"Access-Control-Max-Age", "600"});
   auto pna = request.header("access-control-request-private-network");
-  if (pna && to_lower(*pna) == "true") {
+  if (pna && ascii_lower(*pna) == "true") {
     r.headers.push_back({"Access-Control-Allow-Private-Network", "true"});
   }
   return r;

@@ -18,11 +18,6 @@ constexpr int kReadChunk = 4096;
 constexpr int kDrainMs = 500;
 constexpr int kDrainMaxBytes = 64 * 1024;
 
-int remaining_ms(ULONGLONG deadline) {
-  ULONGLONG now = GetTickCount64();
-  return now >= deadline ? 0 : static_cast<int>(deadline - now);
-}
-
 Response read_and_answer(const Socket& client, BridgeState& state) {
   RequestReader reader;
   ULONGLONG deadline = GetTickCount64() + kRequestDeadlineMs;

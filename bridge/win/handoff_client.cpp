@@ -11,11 +11,6 @@
 namespace pelvane::win {
 namespace {
 
-int remaining_ms(ULONGLONG deadline) {
-  ULONGLONG now = GetTickCount64();
-  return now >= deadline ? 0 : static_cast<int>(deadline - now);
-}
-
 // Connects within the deadline; a refused connection means nobody serves.
 bool connect_to_endpoint(const Socket& s, ULONGLONG deadline) {
   u_long non_blocking = 1;

@@ -27,6 +27,11 @@ sockaddr_in endpoint_address() {
   return a;
 }
 
+int remaining_ms(ULONGLONG deadline) {
+  ULONGLONG now = GetTickCount64();
+  return now >= deadline ? 0 : static_cast<int>(deadline - now);
+}
+
 bool wait_until_ready(SOCKET s, int timeout_ms, bool for_write) {
   if (timeout_ms <= 0) return false;
   fd_set set;

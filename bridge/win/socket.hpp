@@ -57,6 +57,9 @@ Socket tcp_socket();
 /// The loopback endpoint's address, 127.0.0.1 and the bridge's port.
 sockaddr_in endpoint_address();
 
+/// Milliseconds left until `deadline` (a GetTickCount64 value), 0 once past.
+int remaining_ms(ULONGLONG deadline);
+
 /// Waits up to `timeout_ms` for `s` to become readable (or writable);
 /// true when it did, false on timeout or error.
 bool wait_until_ready(SOCKET s, int timeout_ms, bool for_write = false);
