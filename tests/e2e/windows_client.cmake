@@ -46,5 +46,5 @@ add_test(NAME wine_client_fake_window
   COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
     "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_fake_window_test.sh" $<TARGET_FILE:dromik_desktop>
     $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
-    "${_client_work}" "${DROMIK_SERVICE_ORIGIN}")
+    "${_client_work}" "${DROMIK_SERVICE_ORIGIN}" "${PROJECT_SOURCE_DIR}/icons/16x16.png")
 set_tests_properties(wine_client_fake_window PROPERTIES LABELS wine TIMEOUT 300)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# wine_client_fake_window_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SERVICE_ORIGIN
+# wine_client_fake_window_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SERVICE_ORIGIN ICON_16_PNG
 # Runs the client under Wine on a stand-in runtime that succeeds: the shell
 # builds its window, and the stand-in logs what the shell asks of the web view
 # and puts navigations, new-window requests and resource requests to it.
-# Checks the answers, the client area's size and minimum, and that closing the
-# window ends the process with exit status 0. Needs with-display.sh.
+# Checks the answers, the client area's size and minimum, the window's icon,
+# and that closing the window ends the process with exit status 0. Needs
+# with-display.sh.
 set -euo pipefail
 
-exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5
+exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 icon=$6
 failures=0
 
 check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
@@ -86,6 +87,15 @@ check "other origins go to the network" \
 window=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
 check "the window \"Dromik\" is shown" test -n "$window"
 if [ -n "$window" ]; then
+  xprop -id "$window" -notype 32c _NET_WM_ICON >"$logs/icon" 2>&1 || true
+  check "the window's icon is the 16-pixel artwork" /usr/bin/python3 - "$logs/icon" "$icon" <<'PY'
+import subprocess, sys
+numbers = [int(n) for n in open(sys.argv[1]).read().split("=", 1)[1].replace(" ", "").split(",")]
+rgba = subprocess.check_output(["convert", sys.argv[2], "-depth", "8", "rgba:-"])
+argb = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+        for i in range(0, len(rgba), 4)]
+sys.exit(0 if numbers == [16, 16] + argb else 1)
+PY
   # Dragging the frame smaller stops at the minimum client area.
   xdotool windowsize "$window" 600 400
   sleep 1
