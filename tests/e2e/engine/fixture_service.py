@@ -98,6 +98,8 @@ def probe_page(query):
     elif "open" in query:
         control = ('<button id="act" onclick="window.open(%s)">open</button>'
                    % html.escape(json.dumps(query["open"][0])))
+    if "frame" in query:
+        control += '<iframe src="%s"></iframe>' % html.escape(query["frame"][0])
     if "script" in query:
         target = query["script"][0]
         if target == "blob:":
