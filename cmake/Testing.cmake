@@ -28,7 +28,10 @@ function(dromik_add_unit_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}" TIMEOUT 300)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "unit;${ARG_LABELS}" TIMEOUT 120)
+    # Discovered tests get their properties through a generated script that
+    # flattens list values, so they carry the one label "unit"; the executable's
+    # name selects a layer's cases (ctest -R).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
+      PROPERTIES LABELS unit TIMEOUT 120)
   endif()
 endfunction()
