@@ -15,7 +15,10 @@ function(dromik_embed_script target script inc)
     COMMENT "Embedding ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE "${gen}/shell/${inc}")
-  target_include_directories(${target} PRIVATE "${gen}")
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "UTILITY")
+    target_include_directories(${target} PRIVATE "${gen}")
+  endif()
 endfunction()
 
 target_sources(shell_core PRIVATE
@@ -29,4 +32,11 @@ dromik_embed_script(shell_core src/page_script.js page_script.js.inc)
 if(TARGET shell AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_sources(shell PRIVATE gtk/command_channel_gtk.cpp)
   dromik_embed_script(shell gtk/command_relay.js command_relay.js.inc)
+elseif(TARGET shell AND WIN32)
+  # The WebView2 shell is a target of webview2/, which this directory's build
+  # rules do not reach: a target here makes the relay, and the shell waits for it.
+  add_custom_target(shell_webview2_relay)
+  dromik_embed_script(shell_webview2_relay webview2/command_relay.js command_relay.js.inc)
+  add_dependencies(shell shell_webview2_relay)
+  target_include_directories(shell PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/commands_generated")
 endif()

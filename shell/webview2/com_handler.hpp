@@ -84,6 +84,9 @@ using NewWindowRequested = Handler<NewWindowRequestedHandler, kIidNewWindowReque
                                    WebView*, NewWindowRequestedArgs*>;
 using WebResourceRequested = Handler<WebResourceRequestedHandler, kIidWebResourceRequestedHandler,
                                      WebView*, WebResourceRequestedArgs*>;
+using WebMessageReceived = Handler<WebMessageReceivedHandler, kIidWebMessageReceivedHandler,
+                                   WebView*, WebMessageReceivedArgs*>;
+using ScriptAdded = Handler<ScriptAddedHandler, kIidScriptAddedHandler, HRESULT, LPCWSTR>;
 
 static_assert(std::is_standard_layout_v<NavigationStarting>);
 static_assert(offsetof(NavigationStarting, lpVtbl) == 0);

@@ -60,6 +60,12 @@ inline constexpr GUID kIidNewWindowRequestedHandler = {
     0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
 inline constexpr GUID kIidWebResourceRequestedHandler = {
     0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+inline constexpr GUID kIidWebMessageReceivedHandler = {
+    0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
+inline constexpr GUID kIidWebMessageReceivedArgs = {
+    0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};
+inline constexpr GUID kIidScriptAddedHandler = {
+    0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 
 // The handlers we implement; the runtime sees only their tables (com_handler.hpp).
 struct EnvironmentCompletedHandler;
@@ -67,6 +73,9 @@ struct ControllerCompletedHandler;
 struct NavigationStartingHandler;
 struct NewWindowRequestedHandler;
 struct WebResourceRequestedHandler;
+struct WebMessageReceivedHandler;
+/// ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler.
+struct ScriptAddedHandler;
 
 struct Environment;
 struct Controller;
@@ -77,6 +86,7 @@ struct NewWindowRequestedArgs;
 struct WebResourceRequestedArgs;
 struct WebResourceRequest;
 struct WebResourceResponse;
+struct WebMessageReceivedArgs;
 
 /// ICoreWebView2Environment.
 struct EnvironmentVtbl {
@@ -155,14 +165,16 @@ struct WebViewVtbl {
   Unused remove_PermissionRequested;
   Unused add_ProcessFailed;
   Unused remove_ProcessFailed;
-  Unused AddScriptToExecuteOnDocumentCreated;
+  HRESULT(STDMETHODCALLTYPE* AddScriptToExecuteOnDocumentCreated)
+  (WebView*, LPCWSTR, ScriptAddedHandler*);
   Unused RemoveScriptToExecuteOnDocumentCreated;
   Unused ExecuteScript;
   Unused CapturePreview;
   Unused Reload;
   Unused PostWebMessageAsJson;
-  Unused PostWebMessageAsString;
-  Unused add_WebMessageReceived;
+  HRESULT(STDMETHODCALLTYPE* PostWebMessageAsString)(WebView*, LPCWSTR);
+  HRESULT(STDMETHODCALLTYPE* add_WebMessageReceived)
+  (WebView*, WebMessageReceivedHandler*, EventToken*);
   Unused remove_WebMessageReceived;
   Unused CallDevToolsProtocolMethod;
   Unused get_BrowserProcessId;
@@ -278,6 +290,19 @@ struct WebResourceResponse {
   const WebResourceResponseVtbl* lpVtbl;
 };
 
+/// ICoreWebView2WebMessageReceivedEventArgs.
+struct WebMessageReceivedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebMessageReceivedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebMessageReceivedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebMessageReceivedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_Source)(WebMessageReceivedArgs*, LPWSTR*);
+  Unused get_WebMessageAsJson;
+  HRESULT(STDMETHODCALLTYPE* TryGetWebMessageAsString)(WebMessageReceivedArgs*, LPWSTR*);
+};
+struct WebMessageReceivedArgs {
+  const WebMessageReceivedArgsVtbl* lpVtbl;
+};
+
 /// The runtime's environment export: (always 1, 0 for an installed runtime,
 /// browsing-data folder, options or null, completion handler).
 using CreateEnvironmentFn = HRESULT(STDMETHODCALLTYPE*)(BOOL, int, LPCWSTR, IUnknown*,
@@ -303,6 +328,9 @@ static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));
 static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
 static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
 static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
+static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
+static_assert(offsetof(WebViewVtbl, PostWebMessageAsString) == slot(33));
+static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));
 static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
 static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
 static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
@@ -319,5 +347,8 @@ static_assert(offsetof(WebResourceRequestedArgsVtbl, get_Request) == slot(3));
 static_assert(offsetof(WebResourceRequestedArgsVtbl, put_Response) == slot(5));
 
 static_assert(offsetof(WebResourceRequestVtbl, get_Uri) == slot(3));
+
+static_assert(offsetof(WebMessageReceivedArgsVtbl, get_Source) == slot(3));
+static_assert(offsetof(WebMessageReceivedArgsVtbl, TryGetWebMessageAsString) == slot(5));
 
 }  // namespace shell::webview2

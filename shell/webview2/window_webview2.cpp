@@ -5,6 +5,7 @@
 #include "../src/backend.hpp"
 #include "app_state.hpp"
 #include "com_handler.hpp"
+#include "command_channel_webview2.hpp"
 #include "dpi_win.hpp"
 #include "environment_webview2.hpp"
 #include "navigation_webview2.hpp"
@@ -196,9 +197,7 @@ Result<> configure(WindowState& window) {
 #else
   settings->lpVtbl->put_AreDevToolsEnabled(settings.get(), TRUE);
 #endif
-  // The command channel (WebMessageReceived and its permission authority)
-  // joins here.
-  return {};
+  return attach_command_channel(window, window.app->context.authority);
 }
 
 Result<> open_web_view(AppState& state, WindowState& window, const WindowSpec& spec) {

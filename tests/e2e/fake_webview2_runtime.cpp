@@ -178,6 +178,14 @@ HRESULT STDMETHODCALLTYPE add_filter(WebView*, LPCWSTR uri, int) {
   say("resource filter", uri);
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE add_script(WebView*, LPCWSTR, ScriptAddedHandler*) {
+  say("document script");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE add_message(WebView*, WebMessageReceivedHandler*, EventToken*) {
+  say("web message handler");
+  return S_OK;
+}
 WebViewVtbl view_vtbl{};
 WebView view{&view_vtbl};
 
@@ -290,6 +298,8 @@ void fill_tables() {
   view_vtbl.AddRef = view_vtbl.Release = &keep;
   view_vtbl.get_Settings = &get_settings;
   view_vtbl.Navigate = &navigate;
+  view_vtbl.AddScriptToExecuteOnDocumentCreated = &add_script;
+  view_vtbl.add_WebMessageReceived = &add_message;
   view_vtbl.add_NavigationStarting = &add_starting;
   view_vtbl.add_NewWindowRequested = &add_new_window;
   view_vtbl.add_WebResourceRequested = &add_resource;

@@ -68,6 +68,8 @@ check "developer tools are off in a release build" has "developer tools off"
 check "requests for the application's own origin are intercepted" \
   has "resource filter https://app.localhost/*"
 check "the client area is 1440 x 960" has "bounds 1440 x 960"
+check "the page script is added to every new document" has "document script"
+check "the command channel listens for web messages" has "web message handler"
 check "a link to another site is cancelled" has "navigation https://elsewhere.example/ cancelled"
 check "a path, query and fragment on the service's host go ahead" \
   has "navigation ${start}dashboard/laser?bridge=installed#x allowed"

@@ -1,0 +1,69 @@
+#include "command_channel_webview2.hpp"
+
+#include <string>
+
+#include "../src/page_script.hpp"
+#include "com_handler.hpp"
+#include "utf16.hpp"
+#include "web_message.hpp"
+#include "win_error.hpp"
+
+namespace shell::backend {
+namespace {
+
+constexpr char kRelaySource[] = {
+#include "shell/command_relay.js.inc"
+    '\0'};
+
+// The runtime runs document scripts in frames too; a frame of another origin
+// must not speak for the page that embeds it, so both scripts stay out of frames.
+std::wstring document_script() {
+  return webview2::to_utf16("if (window === window.top) {\n" + std::string{page_script()} +
+                            "\n" + kRelaySource + "\n}\n");
+}
+
+HRESULT on_web_message(const Authority& authority, const std::string& label,
+                       webview2::WebView* view, webview2::WebMessageReceivedArgs* args) {
+  LPWSTR source = nullptr;
+  if (FAILED(args->lpVtbl->get_Source(args, &source))) {
+    webview2::take_string(source);
+    return S_OK;
+  }
+  const std::string address = webview2::to_utf8(webview2::take_string(source));
+  // A message that is not a string is refused as a malformed call.
+  LPWSTR text = nullptr;
+  const HRESULT got = args->lpVtbl->TryGetWebMessageAsString(args, &text);
+  const std::wstring message = webview2::take_string(text);
+  const std::string raw = SUCCEEDED(got) ? webview2::to_utf8(message) : std::string{};
+
+  const std::string reply = webview2::answer_web_message(authority, label, address, raw);
+  return view->lpVtbl->PostWebMessageAsString(view, webview2::to_utf16(reply).c_str());
+}
+
+}  // namespace
+
+Result<> attach_command_channel(WindowState& window, const Authority& authority) {
+  webview2::WebView* view = window.view.get();
+  auto added = webview2::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
+  if (const HRESULT got = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
+          view, document_script().c_str(), added->as_interface());
+      FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the page script cannot be added: " + webview2::hresult_text(got));
+  }
+  webview2::EventToken token{};
+  auto received = webview2::WebMessageReceived::make(
+      [&authority, label = window.label](webview2::WebView* sender,
+                                         webview2::WebMessageReceivedArgs* args) {
+        return on_web_message(authority, label, sender, args);
+      });
+  if (const HRESULT got =
+          view->lpVtbl->add_WebMessageReceived(view, received->as_interface(), &token);
+      FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the command channel cannot be opened: " + webview2::hresult_text(got));
+  }
+  return {};
+}
+
+}  // namespace shell::backend
