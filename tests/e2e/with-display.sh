@@ -25,11 +25,15 @@ done
 export DISPLAY=":$(head -n1 "$displayfile")"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-# openbox is ready once it has claimed the window-manager selection
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# openbox is ready once it advertises the hints that xdotool relies on
+# (activating a window needs _NET_ACTIVE_WINDOW); on a loaded machine that
+# can take seconds.
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break
   sleep 0.1
 done
+xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' ||
+  { echo "with-display: the window manager did not start" >&2; exit 1; }
 set +e
 "$@"
 status=$?
