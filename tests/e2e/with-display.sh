@@ -23,17 +23,32 @@ for _ in $(seq 100); do
 done
 [ -s "$displayfile" ] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$displayfile")"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
+wm_ready() {
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'
+}
 # openbox is ready once it advertises the hints that xdotool relies on
-# (activating a window needs _NET_ACTIVE_WINDOW); on a loaded machine that
-# can take seconds.
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break
-  sleep 0.1
+# (activating a window needs _NET_ACTIVE_WINDOW). On a loaded machine it can
+# take seconds, and now and then it does not come up at all: start it anew.
+wmlog=$(mktemp)
+for attempt in 1 2 3; do
+  openbox --sm-disable >"$wmlog" 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    wm_ready && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_ready && break
+  kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
+  wm=
 done
-xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' ||
-  { echo "with-display: the window manager did not start" >&2; exit 1; }
+if ! wm_ready; then
+  echo "with-display: the window manager did not start:" >&2
+  cat "$wmlog" >&2
+  rm -f "$wmlog"
+  exit 1
+fi
+rm -f "$wmlog"
 set +e
 "$@"
 status=$?
