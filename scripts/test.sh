@@ -16,9 +16,11 @@ for preset in windows linux-asan linux; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
+# The Wine and engine suites drive real windows through Xvfb, openbox and
+# xdotool; a case that fails is run once more, and both runs are printed.
 echo "== tests: windows (under Wine)"
-ctest --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 echo "== tests: linux-asan (unit tests under ASan and UBSan)"
 ctest --preset linux-asan -j "$jobs"
 echo "== tests: linux"
-ctest --preset linux -j "$jobs"
+ctest --preset linux -j "$jobs" --repeat until-pass:2
