@@ -21,6 +21,8 @@ packages=(
   wine wine64
   # the stand-in bridge's end-to-end tests
   curl
+  # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()
