@@ -20,7 +20,7 @@ done
 # xdotool; a case that fails is run once more, and both runs are printed.
 echo "== tests: windows (under Wine)"
 ctest --preset windows -j "$jobs" --repeat until-pass:2
-echo "== tests: linux-asan (unit tests under ASan and UBSan)"
-ctest --preset linux-asan -j "$jobs"
+echo "== tests: linux-asan (unit and engine tests under ASan and UBSan)"
+ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 echo "== tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2

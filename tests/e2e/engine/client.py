@@ -3,6 +3,7 @@
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -103,6 +104,8 @@ class Client:
 
     def stop(self):
         """Ends whatever is left of this run and removes its folders."""
+        if self.stderr.closed:
+            return
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -111,6 +114,14 @@ class Client:
         except ProcessLookupError:
             pass
         time.sleep(0.1)
+        self._pass_on_sanitizer_report()
         self.stdout.close()
         self.stderr.close()
         self.scratch.cleanup()
+
+    def _pass_on_sanitizer_report(self):
+        """A sanitized build reports on its own standard error, which this run
+        keeps in a file: copy the report to the test's output before it goes."""
+        _, err = self.output()
+        if "Sanitizer" in err or "runtime error:" in err:
+            sys.stderr.write("--- sanitizer report from the client ---\n" + err)
