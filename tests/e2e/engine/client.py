@@ -114,14 +114,18 @@ class Client:
         except ProcessLookupError:
             pass
         time.sleep(0.1)
-        self._pass_on_sanitizer_report()
+        reported = self._pass_on_sanitizer_report()
         self.stdout.close()
         self.stderr.close()
         self.scratch.cleanup()
+        if reported:
+            raise AssertionError("the client's sanitizer reported a fault (see its report above)")
 
     def _pass_on_sanitizer_report(self):
         """A sanitized build reports on its own standard error, which this run
-        keeps in a file: copy the report to the test's output before it goes."""
+        keeps in a file: a report fails the test, and is copied to its output."""
         _, err = self.output()
         if "Sanitizer" in err or "runtime error:" in err:
             sys.stderr.write("--- sanitizer report from the client ---\n" + err)
+            return True
+        return False
