@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (Linux, Linux with sanitizers, Windows cross-build) and runs
-# every test. The Linux suite runs last, so the output ends with its summary.
+# every test. The Linux suite runs after the other suites; the fuzz targets,
+# each for a bounded time, come last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,3 +25,4 @@ echo "== tests: linux-asan (unit and engine tests under ASan and UBSan)"
 ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 echo "== tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2
+scripts/fuzz.sh
