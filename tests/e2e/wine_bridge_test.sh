@@ -9,11 +9,7 @@ set -euo pipefail
 scenario=$1 exe=$2 start_script=$3 wine_run=$4 work=$5 service=$6
 here=$(cd "$(dirname "$0")" && pwd)
 endpoint=http://127.0.0.1:24892
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
-  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/wine_prefix.sh"
 
 if [ "$scenario" = image ]; then
   # A windowed x64 program, no console, that imports system DLLs only and
@@ -37,32 +33,7 @@ PY
   exit
 fi
 
-# --- a private Wine prefix ----------------------------------------------------
-template=$work/wine-template
-mkdir -p "$work"
-# wine-run.sh boots the template under its own lock, "$template.lock"; this
-# one only keeps two tests from waiting on the fresh template side by side.
-(
-  flock 9
-  if [ ! -f "$template/.booted" ]; then
-    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
-    WINEPREFIX=$template wineserver -w
-  fi
-) 9>"$work/template-ready.lock"
-
-prefix=$work/prefix-$scenario
-rm -rf "$prefix"
-cp -a "$template" "$prefix"
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
-logs=$work/logs-$scenario
-rm -rf "$logs" && mkdir -p "$logs"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+wine_private_prefix "$wine_run" "$work" "$scenario"
 
 app=$prefix/drive_c/Pelvane
 mkdir -p "$app"

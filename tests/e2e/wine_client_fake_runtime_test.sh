@@ -9,39 +9,14 @@
 set -euo pipefail
 
 exe=$1 fake=$2 wine_run=$3 work=$4 scope=$5
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
-  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/wine_prefix.sh"
 
 stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 version_folder='C:\fake-webview2\130.0.2849.80'
 report='error while setting up the application: the WebView2 environment cannot be created: 0x80070005'
 
-template=$work/wine-template
-mkdir -p "$work"
-(
-  flock 9
-  if [ ! -f "$template/.booted" ]; then
-    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
-    WINEPREFIX=$template wineserver -w
-  fi
-) 9>"$work/template-ready.lock"
-
-prefix=$work/prefix-fake-$scope
-rm -rf "$prefix"
-cp -a "$template" "$prefix"
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-export WINEDEBUG=-all,+msgbox DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
-logs=$work/logs-fake-$scope
-rm -rf "$logs" && mkdir -p "$logs"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+export WINEDEBUG=-all,+msgbox
+wine_private_prefix "$wine_run" "$work" "fake-$scope"
 
 dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
 mkdir -p "$dll_dir"

@@ -9,42 +9,17 @@
 set -euo pipefail
 
 exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 icon=$6
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
-  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/wine_prefix.sh"
 
 stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 version_folder='C:\fake-webview2\130.0.2849.80'
 start="$origin/"
 host=${origin#https://}
 
-template=$work/wine-template
-mkdir -p "$work"
-(
-  flock 9
-  if [ ! -f "$template/.booted" ]; then
-    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
-    WINEPREFIX=$template wineserver -w
-  fi
-) 9>"$work/template-ready.lock"
-
-prefix=$work/prefix-fake-window
-rm -rf "$prefix"
-cp -a "$template" "$prefix"
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-export WINEDEBUG=-all DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
-logs=$work/logs-fake-window
-rm -rf "$logs" && mkdir -p "$logs"
+export WINEDEBUG=-all
+wine_private_prefix "$wine_run" "$work" fake-window
 client=
-cleanup() {
-  [ -n "$client" ] && kill "$client" 2>/dev/null
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
 
 dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
 mkdir -p "$dll_dir"

@@ -10,45 +10,18 @@ set -euo pipefail
 
 exe=$1 wine_run=$2 work=$3 name=$4
 shift 4
-failures=0
-
-check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
-  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/wine_prefix.sh"
 
 title='^Dromik$'
 report='error while setting up the application: the Microsoft Edge WebView2 Runtime is not installed'
 box_text='MSGBOX_OnInit L"Dromik needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.'
 box_hint='https://developer.microsoft.com/microsoft-edge/webview2/, install it, and start Dromik again."'
 
-# --- a private Wine prefix ----------------------------------------------------
-template=$work/wine-template
-mkdir -p "$work"
-(
-  flock 9
-  if [ ! -f "$template/.booted" ]; then
-    DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
-    WINEPREFIX=$template wineserver -w
-  fi
-) 9>"$work/template-ready.lock"
-
-prefix=$work/prefix-$name
-rm -rf "$prefix"
-cp -a "$template" "$prefix"
-export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 # +msgbox writes each message box's text to standard error.
 export WINEDEBUG=-all,+msgbox
-export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
-logs=$work/logs-$name
-rm -rf "$logs" && mkdir -p "$logs"
+wine_private_prefix "$wine_run" "$work" "$name"
 client=
-cleanup() {
-  [ -n "$client" ] && kill "$client" 2>/dev/null
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
 
 # Output goes to files: Wine's children may hold a pipe open.
 wine "$exe" "$@" >"$logs/stdout" 2>"$logs/stderr" &

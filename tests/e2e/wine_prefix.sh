@@ -1,0 +1,51 @@
+# Sourced by the Wine test scripts: a counted check, and a private Wine prefix
+# per run, copied from a template that is booted once per build tree.
+#
+#   wine_private_prefix WINE_RUN WORKDIR NAME
+# boots "$WORKDIR/wine-template" if need be, copies it to "$prefix", exports
+# the Wine environment for it (WINEDEBUG=-all unless the caller set one), makes
+# an empty "$logs" folder, and on exit ends the prefix's programs and removes
+# it. A caller with more to end at exit puts it in a function named
+# wine_test_cleanup, which runs first.
+
+failures=0
+
+# A command that ends the script early says which one it was.
+set -E
+trap 'echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" failed (status $?)" >&2' ERR
+
+check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
+  if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+wine_private_prefix() {
+  local wine_run=$1 work=$2 name=$3
+  local template=$work/wine-template
+  mkdir -p "$work"
+  # wine-run.sh boots the template under its own lock; this one only keeps
+  # two tests from waiting on a fresh template side by side.
+  (
+    flock 9
+    if [ ! -f "$template/.booted" ]; then
+      DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
+      WINEPREFIX=$template wineserver -w
+    fi
+  ) 9>"$work/template-ready.lock"
+
+  prefix=$work/prefix-$name
+  rm -rf "$prefix"
+  cp -a "$template" "$prefix"
+  export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+  logs=$work/logs-$name
+  rm -rf "$logs" && mkdir -p "$logs"
+  trap wine_private_prefix_end EXIT
+}
+
+wine_private_prefix_end() {
+  if declare -F wine_test_cleanup >/dev/null; then wine_test_cleanup || true; fi
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$prefix"
+}
