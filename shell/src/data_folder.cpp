@@ -17,12 +17,8 @@ Result<std::filesystem::path> xdg_data_home(const char* xdg_data_home, const cha
 
 Result<std::filesystem::path> for_identifier(const std::filesystem::path& root,
                                              std::string_view identifier) {
-  // The identifier is compiled in, but it still must not lead out of the
-  // data folder or into another application's.
-  const bool plain = !identifier.empty() && identifier != "." && identifier != ".." &&
-                     identifier.find_first_of(std::string_view{"/\\:\0", 4}) == std::string_view::npos;
-  if (!plain) {
-    return fail("the application identifier \"" + std::string{identifier} + "\" cannot name a folder");
+  if (auto named = check_identifier(identifier); !named) {
+    return std::unexpected(named.error());
   }
   return root / identifier;
 }

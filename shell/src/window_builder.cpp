@@ -1,5 +1,6 @@
 #include <cmath>
-#include <sstream>
+#include <cstdio>
+#include <string>
 
 #include "backend.hpp"
 #include "shell/window.hpp"
@@ -9,10 +10,12 @@ namespace {
 
 bool usable_length(double value) { return std::isfinite(value) && value >= 1 && value <= 1e5; }
 
+// As a stream prints doubles by default (six significant digits), without
+// the stream: its locale support weighs half a megabyte in a static build.
 std::string size_text(double width, double height) {
-  std::ostringstream text;
-  text << width << " x " << height;
-  return text.str();
+  char text[64];
+  std::snprintf(text, sizeof text, "%g x %g", width, height);
+  return text;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 
 #include <cwchar>
-#include <filesystem>
 #include <string>
 
 #include "../src/backend.hpp"
@@ -12,6 +11,7 @@
 #include "app_state.hpp"
 #include "dpi_win.hpp"
 #include "icon_win.hpp"
+#include "local_path.hpp"
 #include "packaged_webview2.hpp"
 #include "shell/report.hpp"
 #include "utf16.hpp"
@@ -44,16 +44,15 @@ class Apartment {
 
 // The user's local application-data folder: %LOCALAPPDATA% when it is an
 // absolute path, else the folder the system knows by that role.
-Result<std::filesystem::path> local_app_data() {
+Result<std::wstring> local_app_data() {
   if (const wchar_t* value = _wgetenv(L"LOCALAPPDATA"); value != nullptr && value[0] != L'\0') {
-    std::filesystem::path path{value};
-    if (path.is_absolute()) {
-      return path;
+    if (webview2::is_absolute_path(value)) {
+      return std::wstring{value};
     }
   }
   PWSTR known = nullptr;
   const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known);
-  std::filesystem::path path{known != nullptr ? known : L""};
+  std::wstring path{known != nullptr ? known : L""};
   CoTaskMemFree(known);
   if (FAILED(found) || path.empty()) {
     return fail("the user's local application-data folder is unknown: " +
@@ -67,11 +66,10 @@ Result<std::wstring> browsing_data_folder(const std::string& identifier) {
   if (!root) {
     return std::unexpected(root.error());
   }
-  auto folder = data_folder::for_identifier(*root, identifier);
-  if (!folder) {
-    return std::unexpected(folder.error());
+  if (auto named = data_folder::check_identifier(identifier); !named) {
+    return std::unexpected(named.error());
   }
-  std::wstring path = folder->wstring();
+  std::wstring path = webview2::join_path(*root, webview2::to_utf16(identifier));
   const int made = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
   if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
     return fail("cannot create the browsing-data folder \"" + webview2::to_utf8(path) +
