@@ -87,7 +87,7 @@ def engine_section(args, table):
         ratios = stats.pairwise_ratios(client, minimal)
         table.add(figure + ", client", stats.summary(client, unit, scale, 3))
         table.add(figure + ", minimal WebKitGTK", stats.summary(minimal, unit, scale, 3))
-        table.add(figure + ", client/minimal", stats.summary(ratios, "", digits=3).replace(" (", "  ("),
+        table.add(figure + ", client/minimal", stats.summary(ratios, "", digits=3),
                   verdict(stats.median(ratios) <= RATIO_LIMIT, "≤ %.2f" % RATIO_LIMIT))
 
 
