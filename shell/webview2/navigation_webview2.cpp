@@ -13,7 +13,9 @@ namespace {
 
 using webview2::EventToken;
 
-// Redirects raise NavigationStarting again, so they meet the filter too.
+// Redirects raise NavigationStarting again, so they meet the filter too. The
+// same handler guards the frames inside the page: a frame of another host
+// stays empty, as in the Linux shell.
 HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStartingArgs* args) {
   LPWSTR uri = nullptr;
   if (FAILED(args->lpVtbl->get_Uri(args, &uri))) {
@@ -58,6 +60,13 @@ Result<> guard_navigation(WindowState& window, NavigationFilter filter) {
       FAILED(added)) {
     return fail("window \"" + window.label +
                 "\": the navigation filter cannot be set: " + webview2::hresult_text(added));
+  }
+  if (const HRESULT added =
+          view->lpVtbl->add_FrameNavigationStarting(view, starting->as_interface(), &token);
+      FAILED(added)) {
+    return fail("window \"" + window.label +
+                "\": the frames' navigation filter cannot be set: " +
+                webview2::hresult_text(added));
   }
   HWND hwnd = window.hwnd;
   auto new_window = webview2::NewWindowRequested::make(

@@ -155,7 +155,8 @@ struct WebViewVtbl {
   Unused remove_HistoryChanged;
   Unused add_NavigationCompleted;
   Unused remove_NavigationCompleted;
-  Unused add_FrameNavigationStarting;
+  HRESULT(STDMETHODCALLTYPE* add_FrameNavigationStarting)
+  (WebView*, NavigationStartingHandler*, EventToken*);
   Unused remove_FrameNavigationStarting;
   Unused add_FrameNavigationCompleted;
   Unused remove_FrameNavigationCompleted;
@@ -328,6 +329,7 @@ static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));
 static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
 static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
 static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
+static_assert(offsetof(WebViewVtbl, add_FrameNavigationStarting) == slot(17));
 static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
 static_assert(offsetof(WebViewVtbl, PostWebMessageAsString) == slot(33));
 static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));

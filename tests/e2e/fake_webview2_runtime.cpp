@@ -81,6 +81,7 @@ struct EventHandler {
 };
 
 EventHandler<NavigationStartingArgs>* on_starting = nullptr;
+EventHandler<NavigationStartingArgs>* on_frame_starting = nullptr;
 EventHandler<NewWindowRequestedArgs>* on_new_window = nullptr;
 EventHandler<WebResourceRequestedArgs>* on_resource = nullptr;
 HWND parent = nullptr;
@@ -162,6 +163,12 @@ HRESULT STDMETHODCALLTYPE add_starting(WebView*, NavigationStartingHandler* hand
   on_starting->lpVtbl->AddRef(on_starting);
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE add_frame_starting(WebView*, NavigationStartingHandler* handler,
+                                             EventToken*) {
+  on_frame_starting = reinterpret_cast<EventHandler<NavigationStartingArgs>*>(handler);
+  on_frame_starting->lpVtbl->AddRef(on_frame_starting);
+  return S_OK;
+}
 HRESULT STDMETHODCALLTYPE add_new_window(WebView*, NewWindowRequestedHandler* handler,
                                          EventToken*) {
   on_new_window = reinterpret_cast<EventHandler<NewWindowRequestedArgs>*>(handler);
@@ -221,6 +228,17 @@ void navigation(const wchar_t* uri) {
   say("navigation", uri, cancelled ? " cancelled" : " allowed");
 }
 
+void frame_navigation(const wchar_t* uri) {
+  current_uri = uri;
+  cancelled = FALSE;
+  if (on_frame_starting == nullptr) {
+    say("frame navigation", uri, " unguarded");
+    return;
+  }
+  on_frame_starting->lpVtbl->Invoke(on_frame_starting, &view, &starting_args);
+  say("frame navigation", uri, cancelled ? " cancelled" : " allowed");
+}
+
 void new_window(const wchar_t* uri) {
   current_uri = uri;
   handled = FALSE;
@@ -241,6 +259,8 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   navigation(L"https://elsewhere.example/");
   navigation((start + L"dashboard/laser?bridge=installed#x").c_str());
   navigation(plain.c_str());
+  frame_navigation(L"https://elsewhere.example/frame");
+  frame_navigation((start + L"frame").c_str());
   new_window(L"https://elsewhere.example/popup");
   new_window((start + L"opened").c_str());
   resource(L"https://app.localhost/");
@@ -301,6 +321,7 @@ void fill_tables() {
   view_vtbl.AddScriptToExecuteOnDocumentCreated = &add_script;
   view_vtbl.add_WebMessageReceived = &add_message;
   view_vtbl.add_NavigationStarting = &add_starting;
+  view_vtbl.add_FrameNavigationStarting = &add_frame_starting;
   view_vtbl.add_NewWindowRequested = &add_new_window;
   view_vtbl.add_WebResourceRequested = &add_resource;
   view_vtbl.AddWebResourceRequestedFilter = &add_filter;
