@@ -194,8 +194,8 @@ def main():
     table.print([
         "Each timed figure: median (min–max) of %d runs; start-up and memory interleave client and "
         "minimal program (A B A B ...) after %d untimed round(s); ratios are per pair." % (args.runs, args.warmup),
-        "Installer runs: %d; URL passes: %d after %d untimed." % (args.installer_runs, args.url_repeats,
-                                                                 args.url_warmups),
+        "Installer: %d fresh installs after %d untimed. URL: %d passes after %d untimed." % (
+            args.installer_runs, min(args.warmup, 1), args.url_repeats, args.url_warmups),
     ])
     return 1 if table.failed else 0
 
