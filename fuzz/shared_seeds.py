@@ -6,7 +6,8 @@ Usage: shared_seeds.py <shared data folder> <corpus folder>
 The corpus folder holds one folder per fuzz target. Every input of
 wpt-url/urltestdata.json becomes a seed of the URL and navigation targets (a
 case with a base as the base, 0xFF and the input, the URL target's way of
-naming a base); every host of wpt-url/toascii.json one of the URL target. The
+naming a base); every host of wpt-url/toascii.json and wpt-url/IdnaTestV2.json
+one of the URL target, which also feeds its input to domain to ASCII. The
 data is read in place and never kept in the repository; without the folder
 nothing is added.
 """
@@ -46,9 +47,10 @@ def main():
         write_seed(corpus / "url_parse_fuzzer", with_base)
         write_seed(corpus / "navigation_fuzzer", text)
         added += 2
-    for case in cases(data_dir / "toascii.json"):
-        write_seed(corpus / "url_parse_fuzzer", case["input"].encode("utf-8", "surrogatepass"))
-        added += 1
+    for name in ("toascii.json", "IdnaTestV2.json"):
+        for case in cases(data_dir / name):
+            write_seed(corpus / "url_parse_fuzzer", case["input"].encode("utf-8", "surrogatepass"))
+            added += 1
     print(f"shared_seeds: {added} seeds from {data_dir}")
 
 
