@@ -69,7 +69,7 @@ for target in "${targets[@]}"; do
   failed=1
   echo "$target: FAILED (exit status $status)"
   # The report: the broken invariant or sanitizer finding, and its stack.
-  grep -v -e '^#[0-9]' -e '^INFO:' -e '^stat::' "$work/$target.log" | tail -n 60
+  grep -v -e '^#[0-9]' -e '^INFO:' -e '^stat::' -e 'NEW_FUNC' -e '^Dictionary:' "$work/$target.log" | tail -n 60
   mkdir -p "$artifacts"
   for found in "$work/$target"-*; do
     [ -e "$found" ] || continue
