@@ -17,6 +17,7 @@ import time
 
 TITLE = "Pelvane — установка"
 SLOW = 120  # seconds Wine may take to bring a program up on a busy machine
+RECHECK_PERIOD = 0.05  # seconds between looks at a new window not yet taken
 WINE_ENV = {"WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all",
             "LANG": "C.UTF-8", "DBUS_SESSION_BUS_ADDRESS": "disabled:", "NO_AT_BRIDGE": "1"}
 # The fixed pauses on the path of a fresh install, by their names in the
@@ -88,23 +89,25 @@ class ClientList:
             return set(self._changes[-1][1]) if self._changes else set()
 
     def first_new(self, before, since, accept, deadline):
-        """(time, id) of the first window not in `before` that appeared after
-        `since` and that `accept(id)` takes; None at the monotonic deadline."""
-        checked = set(before)
-        seen = 0
-        with self._lock:
-            while True:
-                while seen < len(self._changes):
-                    at, ids = self._changes[seen]
-                    seen += 1
-                    for window in sorted(ids - checked):
-                        checked.add(window)
-                        if at > since and accept(window):
-                            return at, window
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return None
-                self._lock.wait(left)
+        """(time, id) of the first window not in `before`, managed after
+        `since`, that `accept(id)` takes, timed from when it was first
+        managed: a window may be named only after it is mapped, so one that
+        is not taken yet is asked again. None at the monotonic deadline."""
+        while True:
+            with self._lock:
+                first_seen = {}
+                for at, ids in self._changes:
+                    if at > since:
+                        for window in ids - before:
+                            first_seen.setdefault(window, at)
+            for window, at in sorted(first_seen.items(), key=lambda item: item[1]):
+                if accept(window):
+                    return at, window
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            with self._lock:
+                self._lock.wait(min(left, RECHECK_PERIOD))
 
     def close(self):
         self._spy.kill()
@@ -138,8 +141,11 @@ def run_once(setup, template, windows):
         box = windows.first_new(before, started, lambda w: window_name(w) == TITLE,
                                 time.monotonic() + SLOW)
         if box is None:
+            seen = ", ".join("%s %r" % (w, window_name(w)) for w in sorted(windows.current() - before))
+            state = "still ran" if process.poll() is None else "had ended with %d" % process.returncode
             process.kill()
-            raise RunFailed("no message box titled %r within %d s" % (TITLE, SLOW))
+            raise RunFailed("no message box titled %r within %d s; the installer %s; new windows: %s"
+                            % (TITLE, SLOW, state, seen or "none"))
         subprocess.run(["xdotool", "windowactivate", "--sync", box[1], "key", "Return"],
                        check=True, timeout=SLOW)
         status = process.wait(timeout=SLOW)
