@@ -18,6 +18,7 @@ import time
 TITLE = "Pelvane — установка"
 SLOW = 120  # seconds Wine may take to bring a program up on a busy machine
 RECHECK_PERIOD = 0.05  # seconds between looks at a new window not yet taken
+DISMISS_WAIT = 2  # seconds for the installer to end once its box is answered
 WINE_ENV = {"WINEARCH": "win64", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all",
             "LANG": "C.UTF-8", "DBUS_SESSION_BUS_ADDRESS": "disabled:", "NO_AT_BRIDGE": "1"}
 # The fixed pauses on the path of a fresh install, by their names in the
@@ -120,6 +121,22 @@ def window_name(window):
     return found.group(1) if found else None
 
 
+def dismiss(box, process):
+    """Presses Return on the box as a user would, again while it stays (a key
+    that comes as the box is still being set up can be lost); the
+    installer's exit status."""
+    deadline = time.monotonic() + SLOW
+    while time.monotonic() < deadline:
+        if window_name(box) == TITLE:
+            subprocess.run(["xdotool", "windowactivate", "--sync", box, "key", "Return"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=SLOW)
+        try:
+            return process.wait(timeout=DISMISS_WAIT)
+        except subprocess.TimeoutExpired:
+            pass
+    raise RunFailed("the installer did not end within %d s of its box" % SLOW)
+
+
 def run_once(setup, template, windows):
     """Seconds from the installer's start to its closing box."""
     work = tempfile.mkdtemp(prefix="dromik-bench-wine-")
@@ -146,9 +163,7 @@ def run_once(setup, template, windows):
             process.kill()
             raise RunFailed("no message box titled %r within %d s; the installer %s; new windows: %s"
                             % (TITLE, SLOW, state, seen or "none"))
-        subprocess.run(["xdotool", "windowactivate", "--sync", box[1], "key", "Return"],
-                       check=True, timeout=SLOW)
-        status = process.wait(timeout=SLOW)
+        status = dismiss(box[1], process)
         if status != 0:
             raise RunFailed("the install failed (exit status %d)" % status)
         return box[0] - started
