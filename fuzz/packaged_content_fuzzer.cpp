@@ -15,6 +15,7 @@
 
 #include "invariant.hpp"
 #include "shell/src/packaged_content.hpp"
+#include "shell/webview2/app_origin.hpp"
 #include "shell/webview2/packaged_request.hpp"
 #include "src/context.hpp"
 #include "src/packaged_content.hpp"
@@ -22,8 +23,7 @@
 
 namespace {
 
-// The origin at which the WebView2 backend serves the packaged content.
-constexpr std::string_view kAppOrigin = "https://app.localhost";
+using shell::backend::kAppOrigin;
 constexpr std::string_view kIndexKey = "/index.html";
 
 const dromik::PackagedFile* table_entry(std::string_view key) {
@@ -57,13 +57,6 @@ const shell::Context& context() {
   return *assembled;
 }
 
-// Once per run: the table that every lookup goes to holds confined keys only.
-void check_table() {
-  for (const auto& file : dromik::packaged_content()) {
-    fuzz::require(is_confined_key(file.key), "the packaged table holds a key that escapes", {file.key});
-  }
-}
-
 // The WebKitGTK way: the request's path, its key, the key's bytes.
 void check_path(std::string_view path) {
   const auto key = shell::packaged::key_for_path(path);
@@ -90,8 +83,7 @@ void check_path(std::string_view path) {
   if (!bytes) return;
   fuzz::require(std::equal(bytes->begin(), bytes->end(), entry->bytes.begin(), entry->bytes.end()),
                 "a lookup returns other bytes than the table's", {path, *key});
-  fuzz::require(key->find("..") == std::string::npos && key->find('\\') == std::string::npos,
-                "served a key with a parent step or a backslash", {path, *key});
+  fuzz::require(is_confined_key(*key), "served a key that escapes the frontend directory", {path, *key});
 }
 
 // The WebView2 way: the request URI, answered whole.
@@ -125,9 +117,15 @@ void check_uri(std::string_view rest) {
 
 }  // namespace
 
+// Once per run: the table that every lookup goes to holds confined keys only.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  for (const auto& file : dromik::packaged_content()) {
+    fuzz::require(is_confined_key(file.key), "the packaged table holds a key that escapes", {file.key});
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool table_checked = (check_table(), true);
-  (void)table_checked;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check_path(input);
   check_uri(input);

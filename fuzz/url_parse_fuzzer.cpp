@@ -16,6 +16,12 @@ namespace {
 constexpr std::string_view kFixedBase = "https://user:pw@base.example:8443/dir/sub/page?q=1#frag";
 constexpr char kBaseSeparator = '\xFF';
 
+const url::Url& fixed_base() {
+  static const auto base = url::parse(kFixedBase);
+  fuzz::require(base.has_value(), "the fixed base does not parse", {kFixedBase});
+  return *base;
+}
+
 // The checks every parsed URL must pass; `input` is only for the report.
 void check_round_trip(const url::Url& parsed, std::string_view input) {
   const std::string& href = parsed.href();
@@ -25,8 +31,7 @@ void check_round_trip(const url::Url& parsed, std::string_view input) {
   fuzz::require(again->href() == href, "serialising twice changes the text", {input, href, again->href()});
 
   // An absolute URL's text does not depend on a base.
-  static const auto fixed_base = url::parse(kFixedBase);
-  const auto against_base = url::parse(href, &*fixed_base);
+  const auto against_base = url::parse(href, &fixed_base());
   fuzz::require(against_base && *against_base == parsed, "a serialisation resolves against a base differently",
                 {input, href, against_base ? against_base->href() : against_base.error().text});
 
@@ -56,11 +61,8 @@ void check_domain(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  static const auto fixed_base = url::parse(kFixedBase);
-  fuzz::require(fixed_base.has_value(), "the fixed base does not parse", {kFixedBase});
-
   check_parse(input, nullptr);
-  check_parse(input, &*fixed_base);
+  check_parse(input, &fixed_base());
   check_domain(input);
 
   const auto split = input.find(kBaseSeparator);
