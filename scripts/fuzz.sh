@@ -9,14 +9,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-
 seconds=${1:-45}
 case "$seconds" in
   '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [seconds per target]" >&2; exit 2 ;;
 esac
 
-targets=(url_parse_fuzzer navigation_fuzzer packaged_content_fuzzer bridge_request_fuzzer)
+scripts/install-deps.sh
+
+# Every fuzz target has its corpus folder, named as the target.
+targets=()
+for corpus in fuzz/corpus/*/; do targets+=("$(basename "$corpus")"); done
 # Room for requests past the reader's 8 KiB head bound.
 declare -A max_len=([bridge_request_fuzzer]=12288)
 build=build/fuzz
