@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace test_json {
+
+struct Member;
 
 /// One JSON value; only the member of its kind is meaningful.
 struct Value {
@@ -19,7 +20,7 @@ struct Value {
   double number = 0;
   std::string text;
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<Member> members;
 
   bool is_null() const { return kind == Kind::null; }
   bool is_string() const { return kind == Kind::string; }
@@ -30,6 +31,13 @@ struct Value {
   const Value* find(std::string_view key) const;
   /// Whether the member `key` is the boolean true.
   bool flag(std::string_view key) const;
+};
+
+/// One member of an object. A named structure rather than a std::pair, whose
+/// constructibility checks clang cannot settle while Value is incomplete.
+struct Member {
+  std::string key;
+  Value value;
 };
 
 /// Parses a whole document; nothing on malformed JSON.
