@@ -1,5 +1,6 @@
 #include "default_icon.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dromik {
@@ -12,7 +13,7 @@ constexpr std::uint32_t kSide = 16;
 constexpr std::uint8_t kPixels[] = {
 #include <dromik/default_icon_rgba.inc>
 };
-static_assert(sizeof kPixels == kSide * kSide * 4, "the 16-pixel icon must decode to 16x16 RGBA");
+static_assert(sizeof kPixels == std::size_t{kSide} * kSide * 4, "the 16-pixel icon must decode to 16x16 RGBA");
 
 }  // namespace
 

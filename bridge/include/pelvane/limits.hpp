@@ -18,13 +18,13 @@ inline constexpr unsigned short kPort = 24892;
 inline constexpr std::string_view kAcceptedHosts[] = {"127.0.0.1:24892", "localhost:24892"};
 
 /// Upper bound of a request's line and headers, terminator included.
-inline constexpr std::size_t kMaxHeadBytes = 8 * 1024;
+inline constexpr std::size_t kMaxHeadBytes = std::size_t{8} * 1024;
 
 /// Upper bound of the number of header fields in one request.
 inline constexpr std::size_t kMaxHeaderCount = 64;
 
 /// Upper bound of a request body (only the URL hand-off carries one).
-inline constexpr std::size_t kMaxBodyBytes = 4 * 1024;
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{4} * 1024;
 
 /// Upper bound of a dromik-bridge URL that the bridge accepts and keeps.
 inline constexpr std::size_t kMaxBridgeUrlBytes = 2048;

@@ -14,7 +14,7 @@
 namespace shell {
 
 /// The largest raw message the channel reads; larger ones are refused unread.
-inline constexpr std::size_t kMaxCommandMessageBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxCommandMessageBytes = std::size_t{1024} * 1024;
 /// How deeply arguments may nest before a message is refused.
 inline constexpr int kMaxCommandArgsDepth = 64;
 /// The largest callback id: every id the page script makes is a safe JavaScript integer.
