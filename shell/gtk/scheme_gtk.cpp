@@ -43,15 +43,15 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view type
 
 }  // namespace
 
-void serve_packaged(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& context = static_cast<AppState*>(data)->context;
+void serve_packaged(WebKitURISchemeRequest* request, gpointer state) {
+  const auto& context = static_cast<AppState*>(state)->context;
   const char* path = webkit_uri_scheme_request_get_path(request);
   const auto key = packaged::key_for_path(path != nullptr ? path : "");
   std::optional<std::vector<std::uint8_t>> bytes;
   if (key && context.assets) {
     bytes = context.assets->get(*key);
   }
-  if (!bytes) {
+  if (!key || !bytes) {
     finish(request, 404, "text/plain", std::vector<std::uint8_t>(kNotFound.begin(), kNotFound.end()),
            nullptr);
     return;

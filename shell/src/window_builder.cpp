@@ -61,7 +61,8 @@ Result<WindowHandle> WindowBuilder::build() {
     return fail("window \"" + spec_.label + "\": the inner size " +
                 size_text(spec_.width, spec_.height) + " is not usable");
   }
-  if (spec_.min_width && (!usable_length(*spec_.min_width) || !usable_length(*spec_.min_height))) {
+  if (spec_.min_width && spec_.min_height &&
+      (!usable_length(*spec_.min_width) || !usable_length(*spec_.min_height))) {
     return fail("window \"" + spec_.label + "\": the minimum inner size " +
                 size_text(*spec_.min_width, *spec_.min_height) + " is not usable");
   }
