@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <string_view>
 
 #include "json_reader.hpp"
 #include "shell/command.hpp"
@@ -80,10 +80,11 @@ std::string json_string(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
+        if (const auto code = static_cast<unsigned char>(c); code < 0x20) {
+          constexpr std::string_view kHex = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[code >> 4];
+          out += kHex[code & 0xFu];
         } else {
           out += c;
         }
