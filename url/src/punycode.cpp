@@ -48,7 +48,9 @@ std::optional<std::string> punycode_encode(std::u32string_view input) {
   std::uint32_t handled = basic_count;
   if (basic_count > 0) out.push_back('-');
 
-  std::uint32_t n = kInitialN, delta = 0, bias = kInitialBias;
+  std::uint32_t n = kInitialN;
+  std::uint32_t delta = 0;
+  std::uint32_t bias = kInitialBias;
   while (handled < input.size()) {
     std::uint32_t m = kMaxInt;
     for (const char32_t c : input) {
@@ -90,7 +92,9 @@ std::optional<std::u32string> punycode_decode(std::string_view input) {
     pos = last_delimiter + 1;
   }
 
-  std::uint32_t n = kInitialN, i = 0, bias = kInitialBias;
+  std::uint32_t n = kInitialN;
+  std::uint32_t i = 0;
+  std::uint32_t bias = kInitialBias;
   while (pos < input.size()) {
     const std::uint32_t old_i = i;
     std::uint32_t w = 1;

@@ -19,6 +19,7 @@ class App {
   explicit App(backend::AppState& state) : state_(state) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+  ~App() = default;
 
   /// The context the application was started with.
   const Context& context() const;
