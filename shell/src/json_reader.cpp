@@ -181,6 +181,7 @@ Result<> Reader::skip_number() {
   return {};
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): bounded by the reader's max_depth_, refused beyond it.
 Result<> Reader::skip_value(int depth) {
   skip_space();
   if (pos_ >= text_.size()) return error("expected a value");

@@ -56,6 +56,7 @@ std::string Url::hash() const { return fragment_ && !fragment_->empty() ? prefix
 
 bool Url::is_special() const { return detail::is_special_scheme(scheme_); }
 
+// NOLINTNEXTLINE(misc-no-recursion): one level at most; a blob URL's inner URL is http(s).
 std::string Url::origin() const {
   if (scheme_ == "blob") {
     // A blob URL has the origin of the http(s) URL that its path spells.
