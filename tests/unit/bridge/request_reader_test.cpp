@@ -56,7 +56,7 @@ struct Hostile {
   int status;
 };
 
-std::string with_head(std::string fields) { return "GET /status HTTP/1.1\r\nHost: h\r\n" + fields + "\r\n"; }
+std::string with_head(const std::string& fields) { return "GET /status HTTP/1.1\r\nHost: h\r\n" + fields + "\r\n"; }
 
 TEST(RequestReader, RefusesHostileInputWithTheRightStatus) {
   const Hostile cases[] = {

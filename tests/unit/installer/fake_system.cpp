@@ -1,6 +1,7 @@
 #include "fake_system.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 #include "pelvane/text.hpp"
 
@@ -92,10 +93,10 @@ OsResult<> FakeSystem::create_folders(const Path& folder) {
   // Like the real thing: each missing level in turn, from the top down.
   std::vector<Path> missing;
   for (Path path = folder; !path.empty() && !is_folder(path); path = parent_of(path)) missing.push_back(path);
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (auto error = fault("create_folder", *level)) return std::unexpected(*error);
-    if (state.files.contains(*level)) return std::unexpected(OsError{183, u"Файл уже существует."});
-    state.folders.insert(*level);
+  for (const Path& level : std::views::reverse(missing)) {
+    if (auto error = fault("create_folder", level)) return std::unexpected(*error);
+    if (state.files.contains(level)) return std::unexpected(OsError{183, u"Файл уже существует."});
+    state.folders.insert(level);
   }
   return {};
 }

@@ -22,7 +22,7 @@ Caller remote_caller(std::string url, std::string window = "main", std::string w
   return {std::move(window), std::move(webview), std::move(url), false};
 }
 
-Caller local_caller(std::string window = "main") {
+Caller local_caller(const std::string& window = "main") {
   return {window, window, "app://localhost/index.html", true};
 }
 
@@ -73,7 +73,7 @@ TEST(Authority, AnAllowanceMatchesOriginAndLabelAndNothingElse) {
   const Authority authority = make(grant);
   struct Case {
     Caller caller;
-    bool allowed;
+    bool allowed = false;
   };
   const Case cases[] = {
       {remote_caller("https://service.test/"), true},

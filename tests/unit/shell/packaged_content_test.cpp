@@ -13,7 +13,7 @@ using shell::packaged::policy_header;
 
 TEST(PackagedKey, RequestPathsNameKeys) {
   struct Case {
-    const char* path;
+    const char* path = nullptr;
     std::optional<std::string> key;
   };
   const Case cases[] = {

@@ -79,7 +79,8 @@ TEST(UrlApi, HostPresenceAndPathKind) {
 TEST(UrlApi, ResolvingAgainstABaseKeepsTheBaseIntact) {
   const auto base = url::parse("https://user:pw@a.example:8443/dir/page?q#f");
   ASSERT_TRUE(base.has_value());
-  const url::Url before = *base;
+  // The copy is the point: what the base was before it served as one.
+  const url::Url before = *base;  // NOLINT(performance-unnecessary-copy-initialization)
   const auto resolved = url::parse("../other", &*base);
   ASSERT_TRUE(resolved.has_value());
   EXPECT_EQ(resolved->href(), "https://user:pw@a.example:8443/other");
