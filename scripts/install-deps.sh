@@ -23,6 +23,8 @@ packages=(
   curl
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang-16 libclang-rt-16-dev
+  # static analysis (scripts/tidy.sh)
+  clang-tidy-16
 )
 
 missing=()
