@@ -14,8 +14,8 @@ bool usable_length(double value) { return std::isfinite(value) && value >= 1 && 
 // the stream: its locale support weighs half a megabyte in a static build.
 std::string size_text(double width, double height) {
   char text[64];
-  std::snprintf(text, sizeof text, "%g x %g", width, height);
-  return text;
+  const int length = std::snprintf(text, sizeof text, "%g x %g", width, height);
+  return length < 0 ? std::string() : std::string(text);
 }
 
 }  // namespace

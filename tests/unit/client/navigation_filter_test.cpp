@@ -74,8 +74,9 @@ std::string expand(std::string_view pattern) {
   replace_all(full_width_dots, ".", "\xEF\xBC\x8E");  // U+FF0E
   std::string ideographic_dots = host;
   replace_all(ideographic_dots, ".", "\xE3\x80\x82");  // U+3002
-  char first_escape[4];
-  std::snprintf(first_escape, sizeof first_escape, "%%%02X", static_cast<unsigned>(static_cast<unsigned char>(host[0])));
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto first = static_cast<unsigned char>(host[0]);
+  const std::string first_escape = {'%', kHex[first >> 4], kHex[first & 0xFu]};
   replace_all(text, "{HOST}", upper(host));
   replace_all(text, "{host%2E}", percent_dots);
   replace_all(text, "{host-full-width-dots}", full_width_dots);
