@@ -27,7 +27,7 @@ std::optional<PackagedResponse> answer_packaged(const Context& context, std::str
   if (key && context.assets) {
     bytes = context.assets->get(*key);
   }
-  if (!bytes) {
+  if (!key || !bytes) {
     return not_found();
   }
   PackagedResponse response{

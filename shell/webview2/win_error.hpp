@@ -4,16 +4,17 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace shell::webview2 {
 
 /// "0x80070002": an HRESULT as it is usually written and searched for.
 inline std::string hresult_text(HRESULT code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX",
-                static_cast<unsigned long>(static_cast<std::uint32_t>(code)));
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto value = static_cast<std::uint32_t>(code);
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(value >> shift) & 0xFu];
   return text;
 }
 
