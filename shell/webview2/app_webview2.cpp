@@ -141,6 +141,7 @@ std::expected<void, RunError> run(Context context, SetupHook hook) {
     App app{state};
     // The context holds the provider as const; its set-up is the one call
     // that may change it, made once before any request.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): that one call
     const_cast<AssetProvider&>(*state.context.assets).setup(app);
   }
 

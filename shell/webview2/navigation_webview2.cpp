@@ -40,7 +40,8 @@ HRESULT on_new_window(NavigationFilter filter, HWND window,
   auto target = std::make_unique<std::wstring>(webview2::take_string(uri));
   if (webview2::admits(filter, webview2::to_utf8(*target))) {
     if (PostMessageW(window, kNavigateMessage, 0, reinterpret_cast<LPARAM>(target.get()))) {
-      target.release();
+      // The message owns the address now; its handler deletes it.
+      static_cast<void>(target.release());
     }
   }
   return handled;

@@ -9,9 +9,9 @@ namespace {
 constexpr FrameInsets kFrame{.left = 8, .top = 31, .right = 8, .bottom = 8};
 
 struct Case {
-  double width;
-  double height;
-  unsigned dpi;
+  double width = 0;
+  double height = 0;
+  unsigned dpi = 0;
   FrameInsets frame;
   PixelSize outer;
 };
