@@ -227,7 +227,7 @@ void Win32System::message_box(std::u16string_view text, std::u16string_view titl
 }
 
 OsResult<> Win32System::open_address(std::u16string_view address) {
-  const auto result = ShellExecuteW(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  auto* const result = ShellExecuteW(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   // ShellExecuteW reports success as a value above 32, for compatibility.
   const auto code = reinterpret_cast<INT_PTR>(result);
   if (code <= 32) return std::unexpected(os_error(static_cast<unsigned long>(code)));

@@ -10,7 +10,7 @@ std::optional<std::wstring> SystemRuntimeProbe::read_text(Scope scope, std::wstr
                                                           std::wstring_view name) const {
   const std::wstring key_name{subkey};
   const std::wstring value_name{name};
-  const auto root = scope == Scope::machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  auto* const root = scope == Scope::machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   const REGSAM view = scope == Scope::machine ? KEY_WOW64_32KEY : 0;
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, key_name.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
