@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (Linux, Linux with sanitizers, Windows cross-build) and runs
 # every test. The Linux suite runs after the other suites; the fuzz targets,
-# each for a bounded time, come last.
+# each for a bounded time, and clang-tidy come last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +26,4 @@ ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 echo "== tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2
 scripts/fuzz.sh
+scripts/tidy.sh
