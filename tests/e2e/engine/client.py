@@ -66,7 +66,9 @@ class Client:
         return int(values["Width"]), int(values["Height"])
 
     def click_centre(self):
-        xdotool("mousemove", "--window", self.window, "700", "480", "click", "1")
+        done = xdotool("mousemove", "--window", self.window, "700", "480", "click", "1")
+        if done.returncode != 0:
+            raise AssertionError("xdotool could not click the window: " + done.stderr.strip())
 
     def close(self):
         """Closes the window as a user would, through the window manager."""

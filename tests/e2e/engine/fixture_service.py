@@ -2,7 +2,10 @@
 
 Every page of /t/ reports to the service as it loads and then every 250 ms
 while it stays, so a test can tell which page the window shows without any
-hook into the client. Every request is logged with its Host header.
+hook into the client. Each report after the load carries how many times the
+page has acted (been clicked, or run its navigating script), so that a test
+can tell an attempt that was refused from one that never happened. Every
+request is logged with its Host header.
 """
 
 import html
@@ -34,13 +37,15 @@ html, body {{ margin: 0; height: 100%; }}
 {control}
 <script>
 const id = {id};
+let acted = 0;
+addEventListener("click", () => {{ acted++; }}, true);
 function beacon(event, extra) {{
   const query = new URLSearchParams(Object.assign({{ id, event }}, extra || {{}}));
   fetch("/t/beacon?" + query, {{ cache: "no-store" }}).catch(() => {{}});
 }}
 addEventListener("load", () => {{
   beacon("load", {{ cookie: document.cookie }});
-  setInterval(() => beacon("alive"), 250);
+  setInterval(() => beacon("alive", {{ acted }}), 250);
   {on_load}
 }});
 </script>
@@ -83,6 +88,11 @@ class Log:
     def alive_after(self, page_id, since):
         return sum(1 for t, q in self.beacons if q.get("id") == page_id and t > since)
 
+    def acted(self, page_id, since):
+        """Whether a page of this id has reported since then that it acted."""
+        return any(q.get("id") == page_id and t > since and int(q.get("acted", "0")) > 0
+                   for t, q in self.beacons)
+
     def requested(self, predicate):
         with self.lock:
             return [r for r in self.requests if predicate(r)]
@@ -103,10 +113,10 @@ def probe_page(query):
     if "script" in query:
         target = query["script"][0]
         if target == "blob:":
-            on_load = ('setTimeout(() => { location.href = URL.createObjectURL('
+            on_load = ('setTimeout(() => { acted++; location.href = URL.createObjectURL('
                        'new Blob(["<p>blob</p>"], { type: "text/html" })); }, 300);')
         else:
-            on_load = "setTimeout(() => { location.href = %s; }, 300);" % json.dumps(target)
+            on_load = "setTimeout(() => { acted++; location.href = %s; }, 300);" % json.dumps(target)
     if "title" in query:
         on_load += "document.title = %s;" % json.dumps(query["title"][0])
     return PROBE_PAGE.format(title="probe", control=control, on_load=on_load,

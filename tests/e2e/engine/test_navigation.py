@@ -3,10 +3,13 @@
 Each case opens a probe page whose whole viewport is a link or a button (or
 whose script navigates), acts as a user would, and watches where the window
 goes. Every refused target is a page of the fixture service itself, so a
-navigation that slipped through would show up in its request log.
+navigation that slipped through would show up in its request log. A refused
+case passes only once the page has reported the click or the script's attempt,
+so a click that never arrived cannot pass for a refusal.
 """
 
 import contextlib
+import sys
 import time
 import unittest
 import urllib.parse
@@ -46,6 +49,14 @@ ADMITTED = [
 ]
 
 
+# Now and then, on a loaded machine, a synthetic click does not reach the page
+# at all (the page reports no click event). What is tested is what the window
+# makes of a click that arrives, so a click the page has not reported within
+# CLICK_SEEN seconds is made again, up to CLICK_TRIES times.
+CLICK_TRIES = 3
+CLICK_SEEN = 5
+
+
 def probe_path(query):
     return "/t/page?" + urllib.parse.urlencode(dict(query, id="origin"))
 
@@ -62,10 +73,24 @@ class NavigationTest(ServiceTestCase):
             client.stop()
 
     def open_probe(self, query):
+        self.opened = time.monotonic()
         client = self.start_client(probe_path(query))
         self.wait_loaded("origin")
         time.sleep(0.5)  # let the page lay out before a click lands on it
         return client
+
+    def click(self, client, outcome):
+        """Clicks the probe page until it reports the click or `outcome()` holds."""
+        for attempt in range(1, CLICK_TRIES + 1):
+            clicked = time.monotonic()
+            client.click_centre()
+            if self.service.log.wait_for(
+                    lambda log: log.acted("origin", self.opened) or outcome(), CLICK_SEEN):
+                return
+            if not self.service.log.alive_after("origin", clicked + CLICK_SEEN - 2):
+                return  # the page went away: the case's own checks say where
+            print("click %d of %d not seen by the page" % (attempt, CLICK_TRIES), file=sys.stderr)
+        self.fail("the probe page saw none of %d clicks" % CLICK_TRIES)
 
     def next_loads(self):
         return sum(1 for _, q in self.service.log.beacons
@@ -80,13 +105,15 @@ class NavigationTest(ServiceTestCase):
                 leaks_before = self.leaks()
                 attempted = time.monotonic()
                 if click:
-                    client.click_centre()
+                    self.click(client, lambda: self.leaks() > leaks_before)
                 # A page that stayed keeps reporting; one that went reports no more.
                 time.sleep(3)
                 settled = time.monotonic()
                 self.assertTrue(self.service.log.wait_for(
                     lambda log: log.alive_after("origin", settled) > 0, 15), "the probe page went away")
                 self.assertEqual(self.leaks(), leaks_before, "the refused address was asked for")
+                self.assertTrue(self.service.log.acted("origin", self.opened),
+                                "the probe page never tried to go")
                 self.assertEqual(len(managed_windows()), 1, "a second window opened")
                 self.assertEqual(client.browser_calls(), "")
                 self.close_and_expect_exit_0(client)
@@ -97,7 +124,7 @@ class NavigationTest(ServiceTestCase):
         query = {"link": "/t/redirect?to=" + urllib.parse.quote("https://127.0.0.1:%d%s" % (PORT, LEAK))}
         with self.probe(query) as client:
             leaks_before = self.leaks()
-            client.click_centre()
+            self.click(client, lambda: self.leaks() > leaks_before)
             self.assertTrue(self.service.log.wait_for(
                 lambda log: any(r[2].startswith("/t/redirect") for r in log.requests), 20))
             time.sleep(2)
@@ -122,7 +149,7 @@ class NavigationTest(ServiceTestCase):
         for name, query, host in ADMITTED:
             with self.subTest(name), self.probe(query) as client:
                 before = self.next_loads()
-                client.click_centre()
+                self.click(client, lambda: self.next_loads() > before)
                 self.assertTrue(self.service.log.wait_for(lambda _: self.next_loads() > before, 20),
                                 "the window did not go to the admitted page")
                 arrivals = self.service.log.requested(lambda r: "id=next" in r[2])
