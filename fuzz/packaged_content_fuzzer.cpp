@@ -1,10 +1,9 @@
 // Fuzzes the way from a request at the application's own origin to packaged
 // bytes: the request path's key (shell::packaged::key_for_path), the lookup in
-// the client's packaged-content table (dromik::StaticAssets), and on Windows
-// the whole answer to a request URI (shell::webview2::answer_packaged).
+// the client's packaged-content table (dromik::StaticAssets), and the whole
+// answer to a request URI (shell::packaged::answer) at either shell's origin.
 //
-// The input is a request path, as the WebKitGTK backend hands it over, and the
-// rest of a URI after the application's origin, as WebView2 hands it over.
+// The input is a request path, and the rest of a URI after the origin.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,17 +13,23 @@
 #include <vector>
 
 #include "invariant.hpp"
+#include "shell/src/packaged_answer.hpp"
 #include "shell/src/packaged_content.hpp"
-#include "shell/webview2/app_origin.hpp"
-#include "shell/webview2/packaged_request.hpp"
 #include "src/context.hpp"
 #include "src/packaged_content.hpp"
 #include "url/url.hpp"
 
 namespace {
 
-using shell::backend::kAppOrigin;
 constexpr std::string_view kIndexKey = "/index.html";
+
+// The shells' origins (shell/webview2/app_origin.hpp, shell/gtk/app_origin.hpp),
+// each as scheme and host.
+struct AppOrigin {
+  std::string_view origin, scheme, host;
+};
+constexpr AppOrigin kAppOrigins[] = {{"https://app.localhost", "https", "app.localhost"},
+                                     {"app://localhost", "app", "localhost"}};
 
 const dromik::PackagedFile* table_entry(std::string_view key) {
   const auto files = dromik::packaged_content();
@@ -57,7 +62,7 @@ const shell::Context& context() {
   return *assembled;
 }
 
-// The WebKitGTK way: the request's path, its key, the key's bytes.
+// A request's path, its key, the key's bytes.
 void check_path(std::string_view path) {
   const auto key = shell::packaged::key_for_path(path);
   if (path.empty() || path == "/") {
@@ -86,12 +91,13 @@ void check_path(std::string_view path) {
   fuzz::require(is_confined_key(*key), "served a key that escapes the frontend directory", {path, *key});
 }
 
-// The WebView2 way: the request URI, answered whole.
-void check_uri(std::string_view rest) {
-  const std::string uri = std::string(kAppOrigin) + std::string(rest);
-  const auto response = shell::webview2::answer_packaged(context(), kAppOrigin, uri);
+// A request URI, answered whole.
+void check_uri(const AppOrigin& app, std::string_view rest) {
+  const std::string uri = std::string(app.origin) + std::string(rest);
+  const auto response = shell::packaged::answer(context(), app.origin, uri);
   const auto parsed = url::parse(uri);
-  const bool at_app_origin = parsed && parsed->origin() == kAppOrigin;
+  const bool at_app_origin =
+      parsed && parsed->scheme() == app.scheme && parsed->hostname() == app.host && parsed->port().empty();
   fuzz::require(response.has_value() == at_app_origin, "answered a request off the application's origin",
                 {uri});
   if (!response) return;
@@ -105,14 +111,12 @@ void check_uri(std::string_view rest) {
   fuzz::require(response->status == 200, "refused a packaged file", {uri, *key});
   fuzz::require(std::equal(response->body.begin(), response->body.end(), entry->bytes.begin(), entry->bytes.end()),
                 "answered other bytes than the table's", {uri, *key});
-  const std::string content_type = "Content-Type: " + std::string(shell::packaged::content_type(*key));
-  fuzz::require(response->headers.starts_with(content_type), "answered without the key's content type",
-                {uri, response->headers});
-  const bool has_policy = response->headers.find("\r\nContent-Security-Policy: ") != std::string::npos;
+  fuzz::require(response->content_type == shell::packaged::content_type(*key),
+                "answered without the key's content type", {uri, std::string(response->content_type)});
   const bool wants_policy =
       shell::packaged::is_html(*key) && !context().config.content_security_policy.empty();
-  fuzz::require(has_policy == wants_policy, "a page without its policy, or a file with one",
-                {uri, response->headers});
+  fuzz::require(response->policy.has_value() == wants_policy, "a page without its policy, or a file with one",
+                {uri});
 }
 
 }  // namespace
@@ -128,6 +132,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   check_path(input);
-  check_uri(input);
+  for (const auto& app : kAppOrigins) {
+    check_uri(app, input);
+  }
   return 0;
 }

@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "../src/navigation_rule.hpp"
+
 namespace shell::backend {
 namespace {
-
-bool admits(NavigationFilter filter, const char* address) {
-  if (filter == nullptr) {
-    return true;
-  }
-  // An address the URL parser rejects cannot be checked, so it is refused.
-  auto parsed = url::parse(address != nullptr ? address : "");
-  return parsed && filter(*parsed);
-}
 
 constexpr const char* kFilterKey = "shell-navigation-filter";
 
@@ -40,7 +33,8 @@ void load_later(WebKitWebView* view, const char* address) {
 }
 
 const char* target_of(WebKitNavigationAction* action) {
-  return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri != nullptr ? uri : "";
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,

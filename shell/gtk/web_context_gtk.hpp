@@ -5,16 +5,11 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
-#include <string_view>
 
+#include "app_origin.hpp"
 #include "app_state.hpp"
 
 namespace shell::backend {
-
-/// The scheme of the application's own origin.
-inline constexpr std::string_view kAppScheme = "app";
-/// The application's own origin.
-inline constexpr std::string_view kAppOrigin = "app://localhost";
 
 /// A web context keeping its browsing data under `data_folder`, with
 /// persistent cookies, and serving the packaged content of `state`.

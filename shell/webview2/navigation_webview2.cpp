@@ -4,7 +4,7 @@
 #include <string>
 
 #include "com_handler.hpp"
-#include "navigation_rule.hpp"
+#include "../src/navigation_rule.hpp"
 #include "utf16.hpp"
 #include "win_error.hpp"
 
@@ -22,7 +22,7 @@ HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStar
     return args->lpVtbl->put_Cancel(args, TRUE);
   }
   const std::string address = webview2::to_utf8(webview2::take_string(uri));
-  if (!webview2::admits(filter, address)) {
+  if (!admits(filter, address)) {
     return args->lpVtbl->put_Cancel(args, TRUE);
   }
   return S_OK;
@@ -38,7 +38,7 @@ HRESULT on_new_window(NavigationFilter filter, HWND window,
     return handled;
   }
   auto target = std::make_unique<std::wstring>(webview2::take_string(uri));
-  if (webview2::admits(filter, webview2::to_utf8(*target))) {
+  if (admits(filter, webview2::to_utf8(*target))) {
     if (PostMessageW(window, kNavigateMessage, 0, reinterpret_cast<LPARAM>(target.get()))) {
       // The message owns the address now; its handler deletes it.
       static_cast<void>(target.release());

@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "../src/packaged_answer.hpp"
 #include "com_handler.hpp"
-#include "packaged_request.hpp"
 #include "utf16.hpp"
 #include "win_error.hpp"
 
@@ -14,6 +14,18 @@ namespace shell::backend {
 namespace {
 
 using webview2::ComPtr;
+
+/// The response's headers as CreateWebResourceResponse takes them: "Name:
+/// value" lines joined by CRLF.
+std::string header_lines(const packaged::Response& response) {
+  std::string lines = "Content-Type: ";
+  lines += response.content_type;
+  if (response.policy) {
+    lines += "\r\nContent-Security-Policy: ";
+    lines += *response.policy;
+  }
+  return lines;
+}
 
 HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
   ComPtr<webview2::WebResourceRequest> request;
@@ -24,8 +36,8 @@ HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
   if (const HRESULT got = request->lpVtbl->get_Uri(request.get(), &uri); FAILED(got)) {
     return got;
   }
-  const auto reply = webview2::answer_packaged(state.context, kAppOrigin,
-                                               webview2::to_utf8(webview2::take_string(uri)));
+  const auto reply = packaged::answer(state.context, kAppOrigin,
+                                      webview2::to_utf8(webview2::take_string(uri)));
   if (!reply) {
     return S_OK;
   }
@@ -42,7 +54,7 @@ HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
     }
   }
   const std::wstring reason = webview2::to_utf16(reply->reason);
-  const std::wstring headers = webview2::to_utf16(reply->headers);
+  const std::wstring headers = webview2::to_utf16(header_lines(*reply));
   ComPtr<webview2::WebResourceResponse> response;
   webview2::Environment* environment = state.environment.get();
   if (const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(

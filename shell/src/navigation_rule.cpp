@@ -1,6 +1,6 @@
 #include "navigation_rule.hpp"
 
-namespace shell::webview2 {
+namespace shell {
 
 bool admits(NavigationFilter filter, std::string_view address) {
   if (filter == nullptr) {
@@ -10,4 +10,4 @@ bool admits(NavigationFilter filter, std::string_view address) {
   return parsed && filter(*parsed);
 }
 
-}  // namespace shell::webview2
+}  // namespace shell

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace shell::webview2 {
+namespace shell {
 namespace {
 
 bool https_only(const url::Url& address) { return address.scheme() == "https"; }
@@ -24,4 +24,4 @@ TEST(NavigationRule, NoFilterAdmitsEverything) {
 }
 
 }  // namespace
-}  // namespace shell::webview2
+}  // namespace shell

@@ -1,17 +1,14 @@
 // The rule every navigation of a web view meets, whatever the engine.
-//
-// The WebKitGTK backend holds the same rule privately in its own file; this
-// copy stays minimal until both share one home in shell/src/.
 #pragma once
 
 #include <string_view>
 
 #include "shell/window.hpp"
 
-namespace shell::webview2 {
+namespace shell {
 
 /// Whether `filter` lets a navigation to `address` go ahead. No filter admits
 /// everything; an address the URL parser rejects cannot be checked and is refused.
 bool admits(NavigationFilter filter, std::string_view address);
 
-}  // namespace shell::webview2
+}  // namespace shell

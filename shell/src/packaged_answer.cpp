@@ -1,0 +1,55 @@
+#include "packaged_answer.hpp"
+
+#include <utility>
+
+#include "packaged_content.hpp"
+#include "url/url.hpp"
+
+namespace shell::packaged {
+namespace {
+
+Response not_found() {
+  constexpr std::string_view kText = "Not Found";
+  return {.status = 404,
+          .reason = "Not Found",
+          .content_type = "text/plain",
+          .policy = std::nullopt,
+          .body = std::vector<std::uint8_t>(kText.begin(), kText.end())};
+}
+
+/// Whether `address` is at `app_origin`. Compared as scheme and host rather
+/// than as origins: a scheme of our own, like WebKitGTK's, has an opaque origin.
+bool at_origin(const url::Url& address, std::string_view app_origin) {
+  return address.protocol() + "//" + address.host() == app_origin;
+}
+
+}  // namespace
+
+std::optional<Response> answer(const Context& context, std::string_view app_origin, std::string_view uri) {
+  const auto parsed = url::parse(uri);
+  if (!parsed || !at_origin(*parsed, app_origin)) {
+    return std::nullopt;
+  }
+  const auto key = key_for_path(parsed->pathname());
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (key && context.assets) {
+    bytes = context.assets->get(*key);
+  }
+  if (!key || !bytes) {
+    return not_found();
+  }
+  Response response{.status = 200,
+                    .reason = "OK",
+                    .content_type = content_type(*key),
+                    .policy = std::nullopt,
+                    .body = *std::move(bytes)};
+  const auto& policy = context.config.content_security_policy;
+  if (is_html(*key) && !policy.empty()) {
+    // The shell's own scripts enter through the engine, which no page policy
+    // governs, so the page's hashes are the only ones to add.
+    response.policy = policy_header(policy, context.assets->csp_hashes(*key));
+  }
+  return response;
+}
+
+}  // namespace shell::packaged
