@@ -103,7 +103,6 @@ class NavigationTest(ServiceTestCase):
         for name, query, click in REFUSED:
             with self.subTest(name), self.probe(query) as client:
                 leaks_before = self.leaks()
-                attempted = time.monotonic()
                 if click:
                     self.click(client, lambda: self.leaks() > leaks_before)
                 # A page that stayed keeps reporting; one that went reports no more.
