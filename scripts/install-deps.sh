@@ -19,6 +19,8 @@ packages=(
   libpng-dev
   # the Windows programs under Wine
   wine wine64
+  # the client's setup package (NSIS)
+  nsis
   # the stand-in bridge's end-to-end tests
   curl
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
