@@ -22,7 +22,11 @@ class PosixSystem final : public pelvane::System {
   Path package_folder() const override { return {}; }
   Path system_folder() const override { return {}; }
   bool is_regular_file(const Path&) const override { return false; }
-  OsResult<> create_folders(const Path&) override { return std::unexpected(kUnsupported); }
+  std::expected<void, pelvane::PathError> create_folders(const Path& folder) override {
+    return std::unexpected(pelvane::PathError{folder, kUnsupported});
+  }
+  OsResult<> make_overwritable(const Path&) override { return std::unexpected(kUnsupported); }
+  OsResult<> clear_read_only(const Path&) override { return std::unexpected(kUnsupported); }
   OsResult<> copy_file(const Path&, const Path&) override { return std::unexpected(kUnsupported); }
   OsResult<> rename_replace(const Path&, const Path&) override { return std::unexpected(kUnsupported); }
   OsResult<> write_registry(std::u16string_view, std::span<const pelvane::RegistryValue>) override {

@@ -29,9 +29,12 @@ std::u16string decimal(std::uint32_t value) {
 std::unexpected<Failure> system_failure(std::u16string_view operation, const OsError& error,
                                         std::u16string_view path, std::u16string_view second_path) {
   std::u16string text(operation);
-  text += u" «";
-  text += path;
-  text += u"»";
+  // Some failures come before any path is known (no temporary folder at all).
+  if (!path.empty()) {
+    text += u" «";
+    text += path;
+    text += u"»";
+  }
   if (!second_path.empty()) {
     text += u" → «";
     text += second_path;

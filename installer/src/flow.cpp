@@ -40,14 +40,35 @@ Outcome stop_running_bridges(System& system) {
   return {};
 }
 
+// A temporary copy that an earlier run left behind must not block this one:
+// a read-only or hidden file would refuse every copy over it, and a folder in
+// its place can never become a copy. Neither goes away by waiting.
+Outcome clear_leftover(System& system, const Path& temporary) {
+  if (auto cleared = system.make_overwritable(temporary); !cleared) {
+    return system_failure(u"Подготовка временной копии", cleared.error(), temporary);
+  }
+  return {};
+}
+
+// A carried file may be read-only (read-only media, an unpacked archive); a
+// copy keeps that, but an installed file must not, or no update could replace it.
+Outcome make_writable(System& system, const Path& copy) {
+  if (auto cleared = system.clear_read_only(copy); !cleared) {
+    return system_failure(u"Снятие атрибута «только чтение»", cleared.error(), copy);
+  }
+  return {};
+}
+
 // The target is only ever replaced by renaming a complete copy onto it, so it
 // always names a whole executable, the old one or the new.
 Outcome replace_executable(System& system, const Path& source, const Path& target) {
   const Path temporary = target + std::u16string(TEMPORARY_SUFFIX);
+  if (auto r = clear_leftover(system, temporary); !r) return r;
   std::optional<OsError> last_denied;
   for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {
     auto copied = system.copy_file(source, temporary);
     if (copied) {
+      if (auto r = make_writable(system, temporary); !r) return r;
       auto renamed = system.rename_replace(temporary, target);
       if (renamed) return {};
       if (!is_access_denied(renamed.error())) {
@@ -100,7 +121,9 @@ Outcome install(System& system) {
   if (!system.is_windows()) return installer_failure(TEXT_NOT_WINDOWS);
 
   const std::optional<std::u16string> local_app_data = system.environment(LOCALAPPDATA);
-  if (!local_app_data || local_app_data->empty()) return installer_failure(TEXT_NO_LOCALAPPDATA);
+  // A relative value would install under whatever folder the installer was
+  // started from, and register paths that mean nothing at the next logon.
+  if (!local_app_data || !is_absolute(*local_app_data)) return installer_failure(TEXT_NO_LOCALAPPDATA);
 
   const Path carried_executable = bundled_file(system, EXECUTABLE_NAME);
   const Path carried_script = bundled_file(system, CMD_NAME);
@@ -108,7 +131,7 @@ Outcome install(System& system) {
 
   const Path folder = install_folder(*local_app_data);
   if (auto created = system.create_folders(folder); !created) {
-    return system_failure(u"Создание папки", created.error(), folder);
+    return system_failure(u"Создание папки", created.error().error, created.error().path);
   }
 
   if (auto r = stop_running_bridges(system); !r) return r;
@@ -120,6 +143,7 @@ Outcome install(System& system) {
   if (auto copied = system.copy_file(carried_script, script); !copied) {
     return system_failure(u"Копирование", copied.error(), carried_script, script);
   }
+  if (auto r = make_writable(system, script); !r) return r;
 
   if (auto r = register_bridge(system, target); !r) return r;
 

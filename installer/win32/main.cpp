@@ -22,7 +22,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (package) {
       succeeded = pelvane::main(system).has_value();
     } else {
-      pelvane::show_failure(system, pelvane::system_failure(u"Распаковка", package.error(), u"%TEMP%").error());
+      const pelvane::PathError& failed = package.error();
+      pelvane::show_failure(system, pelvane::system_failure(u"Распаковка", failed.error, failed.path).error());
     }
   }  // the unpacked files go before the program ends
 

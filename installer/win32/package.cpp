@@ -75,21 +75,27 @@ std::expected<std::wstring, OsError> random_name() {
   return name;
 }
 
+std::unexpected<PathError> failed_at(const Path& path, const OsError& error) {
+  return std::unexpected(PathError{path, error});
+}
+
 // A folder that did not exist before and that nobody else can have prepared:
 // CreateDirectoryW fails on an existing name, so a hit means try another.
-std::expected<Path, OsError> create_private_folder() {
+std::expected<Path, PathError> create_private_folder() {
   std::wstring temp(MAX_PATH + 1, L'\0');
   const DWORD length = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
-  if (length == 0 || length > temp.size()) return last_error();
+  if (length == 0 || length > temp.size()) return failed_at({}, os_error(GetLastError()));
   temp.resize(length);
+  Path folder;
   for (int attempt = 0; attempt < 8; ++attempt) {
     auto name = random_name();
-    if (!name) return std::unexpected(name.error());
-    const Path folder = join(narrow_units(temp), narrow_units(*name));
+    if (!name) return failed_at(narrow_units(temp), name.error());
+    folder = join(narrow_units(temp), narrow_units(*name));
     if (CreateDirectoryW(wide(folder).c_str(), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return last_error();
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) return failed_at(folder, os_error(error));
   }
-  return std::unexpected(os_error(ERROR_ALREADY_EXISTS));
+  return failed_at(folder, os_error(ERROR_ALREADY_EXISTS));
 }
 
 std::string_view resource_bytes(HRSRC resource) {
@@ -148,12 +154,12 @@ Package::~Package() {
   RemoveDirectoryW(wide(folder_).c_str());
 }
 
-std::expected<Package, OsError> Package::open() {
+std::expected<Package, PathError> Package::open() {
   bool carries = false;
   for (const Carried& file : kCarried) carries = carries || find_carried(file.id) != nullptr;
   if (!carries) {
     auto program = own_program_file();
-    if (!program) return std::unexpected(program.error());
+    if (!program) return failed_at({}, program.error());
     const std::size_t slash = program->find_last_of(L'\\');
     return Package(narrow_units(program->substr(0, slash == std::wstring::npos ? 0 : slash)), false);
   }
@@ -166,11 +172,11 @@ std::expected<Package, OsError> Package::open() {
     // install flow then reports as a damaged package.
     HRSRC resource = find_carried(kCarried[index].id);
     if (resource == nullptr) continue;
-    const std::string_view bytes = resource_bytes(resource);
-    if (bytes.data() == nullptr) return std::unexpected(os_error(GetLastError()));
     const Path path = join(package.folder_, kCarried[index].name);
+    const std::string_view bytes = resource_bytes(resource);
+    if (bytes.data() == nullptr) return failed_at(path, os_error(GetLastError()));
     if (auto written = write_new_file(path, bytes, carried_time(index)); !written) {
-      return std::unexpected(written.error());
+      return failed_at(path, written.error());
     }
     package.unpacked_.push_back(path);
   }

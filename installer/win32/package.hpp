@@ -13,8 +13,9 @@ namespace pelvane::win32 {
 /// the folder of its own program file.
 class Package {
  public:
-  /// Unpacks what this executable carries, or finds its own folder.
-  static std::expected<Package, OsError> open();
+  /// Unpacks what this executable carries, or finds its own folder; a
+  /// failure names the path it failed on, when there was one yet.
+  static std::expected<Package, PathError> open();
 
   Package(Package&& other) noexcept;
   Package& operator=(Package&&) = delete;

@@ -109,7 +109,7 @@ bool Win32System::is_regular_file(const Path& path) const {
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-OsResult<> Win32System::create_folders(const Path& folder) {
+std::expected<void, PathError> Win32System::create_folders(const Path& folder) {
   const std::wstring path = wide(folder);
   std::size_t position = root_length(path);
   while (position <= path.size()) {
@@ -120,11 +120,43 @@ OsResult<> Win32System::create_folders(const Path& folder) {
       if (!CreateDirectoryW(prefix.c_str(), nullptr)) {
         const DWORD error = GetLastError();
         // Another process may have made it in the meantime; a file there is not a folder.
-        if (error != ERROR_ALREADY_EXISTS || !is_folder(prefix)) return std::unexpected(os_error(error));
+        if (error != ERROR_ALREADY_EXISTS || !is_folder(prefix)) {
+          return std::unexpected(PathError{narrow_units(prefix), os_error(error)});
+        }
       }
     }
     position = end + 1;
   }
+  return {};
+}
+
+OsResult<> Win32System::make_overwritable(const Path& path) {
+  const std::wstring name = wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return {};
+    return std::unexpected(os_error(error));
+  }
+  // A folder (or a device) by that name is no file a copy could replace.
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return std::unexpected(os_error(ERROR_ALREADY_EXISTS));
+  }
+  // CopyFileW refuses to overwrite a read-only or a hidden file.
+  constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  if ((attributes & kRefusing) == 0) return {};
+  const DWORD kept = attributes & ~kRefusing;
+  if (!SetFileAttributesW(name.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) return last_error();
+  return {};
+}
+
+OsResult<> Win32System::clear_read_only(const Path& path) {
+  const std::wstring name = wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return {};
+  const DWORD kept = attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (!SetFileAttributesW(name.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) return last_error();
   return {};
 }
 

@@ -19,7 +19,9 @@ class Win32System final : public System {
   Path package_folder() const override;
   Path system_folder() const override;
   bool is_regular_file(const Path& path) const override;
-  OsResult<> create_folders(const Path& folder) override;
+  std::expected<void, PathError> create_folders(const Path& folder) override;
+  OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;
   OsResult<> write_registry(std::u16string_view key, std::span<const RegistryValue> values) override;

@@ -25,6 +25,13 @@ struct OsError {
 template <class T = void>
 using OsResult = std::expected<T, OsError>;
 
+/// A failed system call that worked through several paths: the one it
+/// failed on, and what the system said.
+struct PathError {
+  Path path;
+  OsError error;
+};
+
 /// Windows error codes that mean "someone else holds the file".
 inline constexpr std::uint32_t ERROR_CODE_ACCESS_DENIED = 5;
 /// The file is open elsewhere without sharing.
@@ -57,7 +64,14 @@ class System {
   /// Whether the path names a regular file (not a folder, not missing).
   virtual bool is_regular_file(const Path& path) const = 0;
   /// Creates the folder and any missing parents; an existing folder is fine.
-  virtual OsResult<> create_folders(const Path& folder) = 0;
+  /// A failure names the level that could not be made.
+  virtual std::expected<void, PathError> create_folders(const Path& folder) = 0;
+  /// Lets a copy overwrite what an earlier run left at `path`: a file loses
+  /// its read-only and hidden attributes, a missing path needs nothing, and
+  /// anything that is not a file (a folder) fails.
+  virtual OsResult<> make_overwritable(const Path& path) = 0;
+  /// Takes the read-only attribute off a file and keeps its others.
+  virtual OsResult<> clear_read_only(const Path& path) = 0;
   /// Copies a file over any existing one, with its modification time and attributes.
   virtual OsResult<> copy_file(const Path& from, const Path& to) = 0;
   /// Renames a file onto another in one step, replacing it.

@@ -44,8 +44,8 @@ OsError disk_full() { return OsError{FAKE_DISK_FULL, u"Недостаточно 
 FakeSystem FakeSystem::with_package() {
   FakeSystem system;
   system.add_folder(*system.local_app_data);
-  system.add_file(system.package + u"\\Pelvane.exe", {"MZ bridge 2.0", 1'700'000'000, 0x21});
-  system.add_file(system.package + u"\\PELVANE-START.cmd", {"@echo off\r\nstart Pelvane.exe\r\n", 1'700'000'100, 0x20});
+  system.add_file(system.package + u"\\Pelvane.exe", {"MZ bridge 2.0", 1'700'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY});
+  system.add_file(system.package + u"\\PELVANE-START.cmd", {"@echo off\r\nstart Pelvane.exe\r\n", 1'700'000'100, FAKE_ARCHIVE | FAKE_READ_ONLY});
   return system;
 }
 
@@ -88,16 +88,37 @@ Path FakeSystem::system_folder() const { return system32; }
 
 bool FakeSystem::is_regular_file(const Path& path) const { return state.files.contains(path); }
 
-OsResult<> FakeSystem::create_folders(const Path& folder) {
+std::expected<void, PathError> FakeSystem::create_folders(const Path& folder) {
   log.push_back("create_folders " + to_utf8(folder));
   // Like the real thing: each missing level in turn, from the top down.
   std::vector<Path> missing;
   for (Path path = folder; !path.empty() && !is_folder(path); path = parent_of(path)) missing.push_back(path);
   for (const Path& level : std::views::reverse(missing)) {
-    if (auto error = fault("create_folder", level)) return std::unexpected(*error);
-    if (state.files.contains(level)) return std::unexpected(OsError{183, u"Файл уже существует."});
+    if (auto error = fault("create_folder", level)) return std::unexpected(PathError{level, *error});
+    if (state.files.contains(level)) {
+      return std::unexpected(PathError{level, OsError{FAKE_ALREADY_EXISTS, u"Файл уже существует."}});
+    }
     state.folders.insert(level);
   }
+  return {};
+}
+
+OsResult<> FakeSystem::make_overwritable(const Path& path) {
+  log.push_back("make_overwritable " + to_utf8(path));
+  if (auto error = fault("make_overwritable", path)) return std::unexpected(*error);
+  if (is_folder(path)) return std::unexpected(OsError{FAKE_ALREADY_EXISTS, u"Файл уже существует."});
+  if (auto file = state.files.find(path); file != state.files.end()) {
+    file->second.attributes &= ~(FAKE_READ_ONLY | FAKE_HIDDEN);
+  }
+  return {};
+}
+
+OsResult<> FakeSystem::clear_read_only(const Path& path) {
+  log.push_back("clear_read_only " + to_utf8(path));
+  if (auto error = fault("clear_read_only", path)) return std::unexpected(*error);
+  auto file = state.files.find(path);
+  if (file == state.files.end()) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
+  file->second.attributes &= ~FAKE_READ_ONLY;
   return {};
 }
 
@@ -108,6 +129,11 @@ OsResult<> FakeSystem::copy_file(const Path& from, const Path& to) {
   if (!state.files.contains(from)) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
   if (!is_folder(parent_of(to))) return std::unexpected(OsError{FAKE_PATH_NOT_FOUND, u"Путь не найден."});
   if (is_folder(to) || held(to)) return std::unexpected(denied(ERROR_CODE_SHARING_VIOLATION));
+  // Windows refuses to copy over a read-only or a hidden file.
+  if (auto existing = state.files.find(to);
+      existing != state.files.end() && (existing->second.attributes & (FAKE_READ_ONLY | FAKE_HIDDEN)) != 0) {
+    return std::unexpected(denied());
+  }
   state.files[to] = state.files.at(from);
   return {};
 }
@@ -116,8 +142,12 @@ OsResult<> FakeSystem::rename_replace(const Path& from, const Path& to) {
   log.push_back("rename " + to_utf8(from) + " -> " + to_utf8(to));
   if (auto error = fault("rename", to)) return std::unexpected(*error);
   if (!state.files.contains(from)) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
-  // A running program's image cannot be replaced.
+  // A running program's image cannot be replaced, nor a read-only file.
   if (is_folder(to) || held(to)) return std::unexpected(denied());
+  if (auto existing = state.files.find(to);
+      existing != state.files.end() && (existing->second.attributes & FAKE_READ_ONLY) != 0) {
+    return std::unexpected(denied());
+  }
   state.files[to] = state.files.at(from);
   state.files.erase(from);
   return {};

@@ -38,8 +38,15 @@ struct Box {
   unsigned icon = 0;
 };
 
-/// Makes an operation ("create_folder", "copy", "rename", "registry", "run",
-/// "start", "open") on a path containing `path` fail with `error`, `times`
+/// File attributes the fake knows, as Windows numbers them.
+inline constexpr std::uint32_t FAKE_READ_ONLY = 0x01;
+/// Hidden from listings; a copy refuses to overwrite it, as a read-only one.
+inline constexpr std::uint32_t FAKE_HIDDEN = 0x02;
+/// Set on every file written, as Windows does.
+inline constexpr std::uint32_t FAKE_ARCHIVE = 0x20;
+
+/// Makes an operation ("create_folder", "make_overwritable", "copy",
+/// "clear_read_only", "rename", "registry", "run", "start", "open") on a path containing `path` fail with `error`, `times`
 /// times (negative: always).
 struct Fault {
   std::string operation;
@@ -64,6 +71,8 @@ struct Snapshot {
 inline constexpr std::uint32_t FAKE_FILE_NOT_FOUND = 2;
 /// A missing folder on the way.
 inline constexpr std::uint32_t FAKE_PATH_NOT_FOUND = 3;
+/// A name that is taken by something else.
+inline constexpr std::uint32_t FAKE_ALREADY_EXISTS = 183;
 /// A disk without room: neither a lock nor retried.
 inline constexpr std::uint32_t FAKE_DISK_FULL = 112;
 
@@ -98,7 +107,9 @@ class FakeSystem final : public System {
   Path package_folder() const override;
   Path system_folder() const override;
   bool is_regular_file(const Path& path) const override;
-  OsResult<> create_folders(const Path& folder) override;
+  std::expected<void, PathError> create_folders(const Path& folder) override;
+  OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;
   OsResult<> write_registry(std::u16string_view key, std::span<const RegistryValue> values) override;

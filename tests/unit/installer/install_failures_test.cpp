@@ -50,6 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                      u"Windows не предоставила путь LOCALAPPDATA."},
         EarlyFailure{"LocalAppDataEmpty", [](FakeSystem& s) { s.local_app_data = u""; },
                      u"Windows не предоставила путь LOCALAPPDATA."},
+        // A relative value would install under the working folder and register
+        // paths that lead nowhere at the next logon.
+        EarlyFailure{"LocalAppDataRelative", [](FakeSystem& s) { s.local_app_data = u"relative\\place"; },
+                     u"Windows не предоставила путь LOCALAPPDATA."},
+        EarlyFailure{"LocalAppDataDriveRelative", [](FakeSystem& s) { s.local_app_data = u"C:Users\\user"; },
+                     u"Windows не предоставила путь LOCALAPPDATA."},
+        EarlyFailure{"LocalAppDataRootedWithoutDrive", [](FakeSystem& s) { s.local_app_data = u"\\Users\\user"; },
+                     u"Windows не предоставила путь LOCALAPPDATA."},
         EarlyFailure{"ExecutableMissing", [](FakeSystem& s) { s.state.files.erase(s.package + u"\\Pelvane.exe"); },
                      u"Установочный пакет повреждён: Pelvane.exe отсутствует."},
         EarlyFailure{"BothMissing",
@@ -97,6 +105,18 @@ TEST(FailsAtStep5, KeepsTheParentFoldersCreatedSoFar) {
                      u"Создание папки «" + kInstallFolder + u"»: Недостаточно места на диске. (код 112)");
   EXPECT_TRUE(system.state.folders.contains(u"C:\\Users\\user\\AppData\\Local\\Dromik"));
   EXPECT_FALSE(system.state.folders.contains(kInstallFolder));
+  EXPECT_THAT(system.state.registry, IsEmpty());
+}
+
+TEST(FailsAtStep5, NamesTheLevelThatIsAFileNotTheInstallFolder) {
+  FakeSystem system = FakeSystem::with_package();
+  const Path in_the_way = u"C:\\Users\\user\\AppData\\Local\\Dromik";
+  system.add_file(in_the_way, {"not a folder", 1'600'000'000, FAKE_ARCHIVE});
+
+  const Outcome outcome = pelvane::main(system);
+
+  expect_failure_box(system, outcome, u"Создание папки «" + in_the_way + u"»: Файл уже существует. (код 183)");
+  EXPECT_EQ(system.state.files.at(in_the_way).content, "not a folder");
   EXPECT_THAT(system.state.registry, IsEmpty());
 }
 

@@ -22,9 +22,12 @@ TEST(InstallFlow, FreshInstallRunsEveryStepInOrder) {
   EXPECT_THAT(system.log,
               ElementsAre("create_folders " + folder,
                           R"(run C:\windows\system32\taskkill.exe /IM Pelvane.exe /F)",
+                          "make_overwritable " + folder + R"(\Pelvane.exe.new)",
                           "copy " + package + R"(\Pelvane.exe -> )" + folder + R"(\Pelvane.exe.new)",
+                          "clear_read_only " + folder + R"(\Pelvane.exe.new)",
                           "rename " + folder + R"(\Pelvane.exe.new -> )" + folder + R"(\Pelvane.exe)",
                           "copy " + package + R"(\PELVANE-START.cmd -> )" + folder + R"(\PELVANE-START.cmd)",
+                          "clear_read_only " + folder + R"(\PELVANE-START.cmd)",
                           R"(registry Software\Microsoft\Windows\CurrentVersion\Run [Dromik Pelvane]=)" + quoted,
                           R"(registry Software\Classes\dromik-bridge []=URL:Dromik Bridge Protocol [URL Protocol]=)",
                           R"(registry Software\Classes\dromik-bridge\DefaultIcon []=)" + quoted + ",0",
@@ -34,9 +37,15 @@ TEST(InstallFlow, FreshInstallRunsEveryStepInOrder) {
                           "open " + brenvik_installed(),
                           "box 64"));
 
-  // Both files arrive whole, with the source's modification time and attributes.
-  EXPECT_EQ(system.state.files.at(kTarget), before.files.at(system.package + u"\\Pelvane.exe"));
-  EXPECT_EQ(system.state.files.at(kScript), before.files.at(system.package + u"\\PELVANE-START.cmd"));
+  // Both files arrive whole, with the source's modification time and
+  // attributes, except that the carried read-only one is not taken over: a
+  // read-only installed file would refuse the next update.
+  for (const auto& [installed, carried] : {std::pair{kTarget, u"\\Pelvane.exe"}, std::pair{kScript, u"\\PELVANE-START.cmd"}}) {
+    FakeFile expected = before.files.at(system.package + carried);
+    ASSERT_NE(expected.attributes & FAKE_READ_ONLY, 0u) << "the fixture carries read-only files";
+    expected.attributes &= ~FAKE_READ_ONLY;
+    EXPECT_EQ(system.state.files.at(installed), expected);
+  }
   EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
   EXPECT_EQ(system.state.registry, registered(kTarget));
   EXPECT_THAT(system.state.processes, ElementsAre(FakeProcess{kTarget, {}, kInstallFolder}));

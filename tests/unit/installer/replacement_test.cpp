@@ -1,5 +1,7 @@
 // Step 7: the executable is replaced by copy and rename, retried only while
 // the system denies access, 20 times at most with 0.25 s pauses.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,93 @@ TEST(Replacement, GivesUpAfterTwentyDeniedAttemptsAndKeepsTheEarlierInstall) {
   EXPECT_THAT(system.state.processes, IsEmpty());  // every copy stopped, none started
   EXPECT_THAT(system.opened_addresses, IsEmpty());
 }
+
+TEST(Replacement, AReadOnlyTargetIsRetriedAndKeptAsTheUserMadeIt) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY});
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().text, u"Не удалось остановить старый Pelvane для обновления.");
+  EXPECT_EQ(system.copy_attempts_to_temporary, 20);
+  EXPECT_EQ(system.paused.count(), 5000);
+  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY}));
+}
+
+struct LeftoverCase {
+  const char* name;
+  std::uint32_t attributes;
+  friend void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeftoverTemporaryFile : public ::testing::TestWithParam<LeftoverCase> {};
+
+// A copy refuses to overwrite a read-only or hidden file, and no waiting
+// changes that: the leftover loses those attributes before the first attempt.
+TEST_P(LeftoverTemporaryFile, IsOverwrittenByTheFirstAttempt) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE});
+  system.add_file(kTarget + u".new", {"MZ half a bri", 1'650'000'000, GetParam().attributes});
+
+  ASSERT_TRUE(pelvane::main(system));
+
+  EXPECT_EQ(system.copy_attempts_to_temporary, 1);
+  EXPECT_EQ(system.paused.count(), 800);
+  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 2.0", 1'700'000'000, FAKE_ARCHIVE}));
+  EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Step7, LeftoverTemporaryFile,
+                         ::testing::Values(LeftoverCase{"Plain", FAKE_ARCHIVE},
+                                           LeftoverCase{"ReadOnly", FAKE_ARCHIVE | FAKE_READ_ONLY},
+                                           LeftoverCase{"Hidden", FAKE_ARCHIVE | FAKE_HIDDEN},
+                                           LeftoverCase{"ReadOnlyAndHidden", FAKE_READ_ONLY | FAKE_HIDDEN}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct NoAttemptCase {
+  const char* name;
+  std::function<void(FakeSystem&)> prepare;
+  std::u16string text;
+  friend void PrintTo(const NoAttemptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplacementNeverAttempted : public ::testing::TestWithParam<NoAttemptCase> {};
+
+// What a stopped bridge cannot cause, waiting cannot mend: a system failure
+// naming the path at once, no 20 attempts, the earlier install untouched.
+TEST_P(ReplacementNeverAttempted, FailsAtOnceNamingThePath) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE});
+  GetParam().prepare(system);
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::system);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(GetParam().text));
+  EXPECT_LE(system.copy_attempts_to_temporary, 1);
+  EXPECT_EQ(system.paused.count(), 0);
+  EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 1.0");
+  EXPECT_THAT(system.state.registry, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Step7, ReplacementNeverAttempted,
+    ::testing::Values(
+        NoAttemptCase{"LeftoverIsAFolder", [](FakeSystem& s) { s.add_folder(kTarget + u".new"); },
+                      u"Подготовка временной копии «" + kTarget + u".new»: Файл уже существует. (код 183)"},
+        NoAttemptCase{"LeftoverAttributesDenied",
+                      [](FakeSystem& s) {
+                        s.add_file(kTarget + u".new", {"MZ", 1, FAKE_READ_ONLY});
+                        s.faults.push_back({"make_overwritable", kTarget + u".new", denied()});
+                      },
+                      u"Подготовка временной копии «" + kTarget + u".new»: Отказано в доступе. (код 5)"},
+        NoAttemptCase{"CopyCannotLoseReadOnly",
+                      [](FakeSystem& s) { s.faults.push_back({"clear_read_only", kTarget + u".new", denied()}); },
+                      u"Снятие атрибута «только чтение» «" + kTarget + u".new»: Отказано в доступе. (код 5)"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct OtherFailureCase {
   const char* name;
