@@ -16,9 +16,10 @@ endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(_pelvane_scenarios
   fresh fresh_from_folder second_run other_folder locked_briefly url_launch no_browser
-  user_folder_cyrillic user_folder_trailing_backslash
+  user_folder_cyrillic user_folder_trailing_backslash leftover_read_only_hidden read_only_package
   fails_locked_throughout fails_localappdata_unset fails_localappdata_empty
-  fails_missing_executable fails_missing_both fails_missing_script fails_executable_is_folder)
+  fails_missing_executable fails_missing_both fails_missing_script fails_executable_is_folder
+  fails_leftover_folder fails_localappdata_relative fails_vendor_folder_is_file fails_no_temp_folder)
 foreach(scenario IN LISTS _pelvane_scenarios)
   add_test(NAME wine_installer_${scenario}
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh" "${Python3_EXECUTABLE}"

@@ -131,7 +131,7 @@ class Prefix:
 
     def wine(self, args, **kwargs):
         return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, timeout=SLOW, **kwargs)
+                              stderr=subprocess.DEVNULL, timeout=SLOW, cwd=self.work, **kwargs)
 
     def start(self, args, name):
         """A Wine program in the background, its output in files (never pipes:
@@ -139,7 +139,8 @@ class Prefix:
         out = open(os.path.join(self.work, name + ".out"), "wb")
         err = open(os.path.join(self.work, name + ".err"), "wb")
         env = dict(self.env, WINEDEBUG="-all,+timestamp,+msgbox,+resource,+file")
-        return subprocess.Popen(["wine", *args], env=env, stdout=out, stderr=err)
+        # In the work folder: a relative path the program uses lands there.
+        return subprocess.Popen(["wine", *args], env=env, stdout=out, stderr=err, cwd=self.work)
 
     def processes(self, fragment):
         """This prefix's processes whose command line holds the fragment."""
@@ -154,6 +155,12 @@ class Prefix:
             except OSError:
                 pass
         return found
+
+    def attributes(self, windows_path):
+        """The file's attribute letters as Windows reports them (A, R, H...)."""
+        listed = self.wine(["attrib", windows_path]).stdout.decode("utf-8", "replace")
+        check(windows_path.lower() in listed.lower(), f"attrib does not list {windows_path}: {listed!r}")
+        return set("".join(listed[:listed.lower().index(windows_path.lower())].split()))
 
     def registry(self, key):
         target = os.path.join(self.work, "export.reg")
@@ -213,6 +220,14 @@ class Run:
     def expect_failure(self, own_text):
         check(self.status != 0, "exit status 0 after a failure")
         check(self.text == HEADING + own_text, f"failure text: {self.text!r}")
+        check(self.icon == ICON_ERROR, f"icon {self.icon}")
+
+    def expect_system_failure(self, operation, path, code):
+        """A system failure: the operation, the path that failed in «», the
+        system's own words, whatever the prefix's language, and its code."""
+        check(self.status != 0, "exit status 0 after a failure")
+        pattern = re.escape(f"{HEADING}{operation} «{path}»: ") + r"\S.* " + re.escape(f"(код {code})")
+        check(re.fullmatch(pattern, self.text, re.S), f"failure text: {self.text!r}")
         check(self.icon == ICON_ERROR, f"icon {self.icon}")
 
 
@@ -402,6 +417,100 @@ def damaged_package(text, **damage):
     return scenario
 
 
+INSTALL_FOLDER = DEFAULT_LOCAL + r"\Dromik\Pelvane"
+TARGET = INSTALL_FOLDER + r"\Pelvane.exe"
+LEFTOVER = TARGET + ".new"
+
+
+def earlier_install(prefix):
+    """An earlier install's target, not running."""
+    os.makedirs(prefix.unix(INSTALL_FOLDER))
+    with open(prefix.unix(TARGET), "wb") as f:
+        f.write(b"MZ old bridge")
+
+
+def leftover_file(*flags):
+    """A failed run's temporary copy, with attributes (+h, +r) that make a copy
+    over it refuse on Windows (Wine's copy does not): the first attempt of
+    this run still overwrites it."""
+    def scenario(prefix):
+        earlier_install(prefix)
+        with open(prefix.unix(LEFTOVER), "wb") as f:
+            f.write(b"MZ half a bri")
+        for flag in flags:
+            prefix.wine(["attrib", flag, LEFTOVER])
+        check({f[1].upper() for f in flags} <= prefix.attributes(LEFTOVER), "the fixture's attributes did not hold")
+        run = prefix.install(os.environ["PELVANE_SETUP"])
+        run.expect_success()
+        check(len(run.renames) == 1, f"{len(run.renames)} attempts")
+        expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
+        wait_for("the bridge", bridge_status)
+    return scenario
+
+
+def leftover_folder(prefix):
+    """A folder where the temporary copy goes is no lock that waiting frees:
+    it fails at once, naming that folder, and leaves the earlier install."""
+    earlier_install(prefix)
+    os.makedirs(prefix.unix(LEFTOVER))
+    run = prefix.install(os.environ["PELVANE_SETUP"])
+    run.expect_system_failure("Подготовка временной копии", LEFTOVER, 183)
+    check(not run.renames, f"{len(run.renames)} attempts")
+    check(read(prefix.unix(TARGET)) == b"MZ old bridge", "the earlier target changed")
+    check(os.path.isdir(prefix.unix(LEFTOVER)), "the folder went")
+    expect_unregistered(prefix)
+    expect_browser(prefix, False)
+
+
+def read_only_package(prefix):
+    """Carried files that are read-only (read-only media, an unpacked archive)
+    install as writable files with their dates, and a second run from the same
+    package replaces them."""
+    setup, sources = package(prefix)
+    for source in sources.values():
+        os.chmod(source, 0o444)
+    for name in sources:
+        check("R" in prefix.attributes(r"C:\package" + "\\" + name), f"the carried {name} is not read-only")
+    prefix.install(setup).expect_success()
+    for name in sources:
+        check("R" not in prefix.attributes(INSTALL_FOLDER + "\\" + name), f"the installed {name} is read-only")
+    expect_installed(prefix, DEFAULT_LOCAL, sources)
+    wait_for("the bridge", bridge_status)
+    prefix.install(setup).expect_success()
+    expect_installed(prefix, DEFAULT_LOCAL, sources)
+    wait_for("the second bridge", bridge_status)
+
+
+def relative_local_app_data(prefix):
+    """A relative LOCALAPPDATA is no folder of the user's: nothing is installed
+    beside the installer's working folder, nothing registered."""
+    prefix.install(os.environ["PELVANE_SETUP"], local=r"relative\place").expect_failure(
+        "Windows не предоставила путь LOCALAPPDATA.")
+    check(not os.path.exists(os.path.join(prefix.work, "relative")), "installed under the working folder")
+    nothing_changed(prefix)
+
+
+def vendor_folder_is_a_file(prefix):
+    """The failure names the path in the way, not the install folder below it."""
+    in_the_way = DEFAULT_LOCAL + r"\Dromik"
+    with open(prefix.unix(in_the_way), "wb") as f:
+        f.write(b"not a folder")
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_system_failure("Создание папки", in_the_way, 183)
+    check(read(prefix.unix(in_the_way)) == b"not a folder", "the file in the way changed")
+    expect_unregistered(prefix)
+    expect_browser(prefix, False)
+
+
+def no_temp_folder(prefix):
+    """With no temporary folder to unpack into, the failure names the folder
+    it tried to make there, not a variable's name."""
+    shutil.rmtree(prefix.unix(r"C:\users\root\Temp"))
+    run = prefix.install(os.environ["PELVANE_SETUP"])
+    pattern = re.escape(HEADING + r"Распаковка «C:\users\root\Temp\pelvane-setup-") + r"[0-9a-f]{32}»: \S.* \(код 3\)"
+    check(run.status != 0 and re.fullmatch(pattern, run.text, re.S), f"failure text: {run.text!r}")
+    nothing_changed(prefix)
+
+
 def no_browser(prefix):
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
     expect_browser(prefix, False)
@@ -439,6 +548,12 @@ SCENARIOS = {
     "fails_missing_both": (damaged_package(EXE_MISSING, drop=("Pelvane.exe", "PELVANE-START.cmd")), {}),
     "fails_missing_script": (damaged_package(CMD_MISSING, drop=("PELVANE-START.cmd",)), {}),
     "fails_executable_is_folder": (damaged_package(EXE_MISSING, folder_instead=("Pelvane.exe",)), {}),
+    "leftover_read_only_hidden": (leftover_file("+h", "+r"), {}),
+    "fails_leftover_folder": (leftover_folder, {}),
+    "read_only_package": (read_only_package, {}),
+    "fails_localappdata_relative": (relative_local_app_data, {}),
+    "fails_vendor_folder_is_file": (vendor_folder_is_a_file, {}),
+    "fails_no_temp_folder": (no_temp_folder, {}),
     "no_browser": (no_browser, {"browser": False}),
     "url_launch": (url_launch, {}),
 }
