@@ -154,8 +154,9 @@ OsResult<> Win32System::clear_read_only(const Path& path) {
   const std::wstring name = wide(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
-  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return {};
-  const DWORD kept = attributes & ~FILE_ATTRIBUTE_READONLY;
+  constexpr DWORD kReadOnly = FILE_ATTRIBUTE_READONLY;
+  if ((attributes & kReadOnly) == 0) return {};
+  const DWORD kept = attributes & ~kReadOnly;
   if (!SetFileAttributesW(name.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) return last_error();
   return {};
 }
