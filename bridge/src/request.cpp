@@ -69,7 +69,12 @@ ReadState RequestReader::feed(std::string_view bytes) {
   std::size_t head_size = end == std::string::npos ? head_.size() : end + kHeadEnd.size();
 
   for (; scanned_ < std::min(head_size, kMaxHeadBytes + 1); ++scanned_) {
-    if (!is_head_byte(head_[scanned_])) return fail(400);
+    const char byte = head_[scanned_];
+    if (!is_head_byte(byte)) return fail(400);
+    // Lines end in CR LF and nothing else. A head with bare line feeds would
+    // never show the terminator, and its client would wait out the deadline.
+    const bool after_cr = scanned_ > 0 && head_[scanned_ - 1] == '\r';
+    if ((byte == '\n') != after_cr) return fail(400);
   }
   if (head_size > kMaxHeadBytes) return fail(431);
   if (end == std::string::npos) return state_;
