@@ -18,7 +18,7 @@ constexpr int kReadChunk = 4096;
 constexpr int kDrainMs = 500;
 constexpr int kDrainMaxBytes = 64 * 1024;
 
-Response read_and_answer(const Socket& client, BridgeState& state) {
+Response read_and_answer(const Socket& client, BridgeState& state, SlotLease& lease) {
   RequestReader reader;
   ULONGLONG deadline = GetTickCount64() + kRequestDeadlineMs;
   char buffer[kReadChunk];
@@ -29,7 +29,10 @@ Response read_and_answer(const Socket& client, BridgeState& state) {
     if (n <= 0) return plain_response(400);
     switch (reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
       case ReadState::incomplete: break;
-      case ReadState::complete: return respond(reader.request(), state);
+      case ReadState::complete:
+        // A whole request is no idle connection: it keeps its slot until answered.
+        lease.set_answering(true);
+        return respond(reader.request(), state);
       case ReadState::failed: return plain_response(reader.error_status());
     }
   }
@@ -59,8 +62,9 @@ void drain(const Socket& client) {
 
 }  // namespace
 
-void handle_connection(const Socket& client, BridgeState& state) {
-  send_all(client, serialize(read_and_answer(client, state)));
+void handle_connection(const Socket& client, BridgeState& state, SlotLease& lease) {
+  send_all(client, serialize(read_and_answer(client, state, lease)));
+  lease.set_answering(false);
   shutdown(client.get(), SD_SEND);
   drain(client);
 }

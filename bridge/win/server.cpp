@@ -2,29 +2,22 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "connection.hpp"
 #include "pelvane/limits.hpp"
+#include "pelvane/slots.hpp"
 
 namespace pelvane::win {
 namespace {
 
 bool is_loopback(const sockaddr_in& peer) { return (ntohl(peer.sin_addr.s_addr) >> 24) == 127; }
 
-// Releases a connection slot when the connection's thread ends.
-class Slot {
- public:
-  explicit Slot(std::atomic<int>& active) : active_(active) {}
-  ~Slot() { --active_; }
-  Slot(const Slot&) = delete;
-  Slot& operator=(const Slot&) = delete;
-
- private:
-  std::atomic<int>& active_;
-};
+// A connection that gave way stops waiting at once: its thread's wait for
+// input returns and finds the connection closed.
+void cut_off(ConnectionSlots::Handle handle) { shutdown(static_cast<SOCKET>(handle), SD_BOTH); }
 
 }  // namespace
 
@@ -46,7 +39,7 @@ std::expected<Socket, ListenError> listen_on_endpoint() {
 }
 
 void serve(const Socket& listener, BridgeState& state) {
-  static std::atomic<int> active{0};
+  static ConnectionSlots slots(static_cast<std::size_t>(kMaxConnections), cut_off);
   for (;;) {
     sockaddr_in peer{};
     int peer_size = sizeof peer;
@@ -56,19 +49,19 @@ void serve(const Socket& listener, BridgeState& state) {
       continue;
     }
     if (peer_size != sizeof peer || peer.sin_family != AF_INET || !is_loopback(peer)) continue;
-    // Over the limit the connection is closed unanswered: the bound keeps
-    // slow clients from piling up threads.
-    if (active.fetch_add(1) >= kMaxConnections) {
-      --active;
-      continue;
-    }
+    // With every slot answering a request, the connection is closed
+    // unanswered: the bound keeps clients from piling up threads.
+    const std::optional<ConnectionSlots::Id> id = slots.admit(static_cast<ConnectionSlots::Handle>(client.get()));
+    if (!id) continue;
     try {
-      std::thread([c = std::move(client), &state] {
-        Slot slot(active);
-        handle_connection(c, state);
+      std::thread([c = std::move(client), &state, id = *id] {
+        // The slot goes before the socket closes, so that it is never cut
+        // off after its handle has been closed and perhaps reused.
+        SlotLease lease(slots, id);
+        handle_connection(c, state, lease);
       }).detach();
     } catch (const std::system_error&) {
-      --active;  // no thread to be had: the connection closes unanswered
+      slots.release(*id);  // no thread to be had: the connection closes unanswered
     }
   }
 }

@@ -2,8 +2,10 @@
 """Hostile clients against a running bridge: raw bytes that no HTTP client
 would send. Each case must get its answer within its bound, and the bridge
 must still answer /status afterwards. Usage: wine_bridge_raw.py"""
+import selectors
 import socket
 import sys
+import threading
 import time
 
 ENDPOINT = ("127.0.0.1", 24892)
@@ -42,6 +44,56 @@ def expect(name, payload, status, within, **kw):
     return ok
 
 
+def keep_idle_connections(count, stop, opened):
+    """One client that holds `count` idle connections and opens a new one as
+    soon as the bridge drops one, until `stop` is set. Kept modest (a short
+    pause after each reopening): Wine's socket layer gives out under a flood
+    without pauses."""
+    with selectors.DefaultSelector() as selector:
+        def open_one():
+            try:
+                s = socket.create_connection(ENDPOINT, timeout=2)
+            except OSError:
+                return
+            selector.register(s, selectors.EVENT_READ)
+            opened[0] += 1
+        for _ in range(count):
+            open_one()
+        while not stop.is_set():
+            for key, _ in selector.select(timeout=0.1):
+                selector.unregister(key.fileobj)
+                key.fileobj.close()
+                time.sleep(0.005)
+                open_one()
+        for key in list(selector.get_map().values()):
+            key.fileobj.close()
+
+
+def flood_of_idle_connections(holders=40, requests=5):
+    """While one client keeps more idle connections open than the bridge has
+    slots, each fresh request is answered within a second."""
+    stop, opened = threading.Event(), [0]
+    flood = threading.Thread(target=keep_idle_connections, args=(holders, stop, opened))
+    flood.start()
+    try:
+        time.sleep(1.0)  # every slot taken
+        answered = 0
+        for _ in range(requests):
+            try:
+                line, took = exchange(GOOD, timeout=1.0)
+                answered += line.startswith("HTTP/1.1 200 ") and took <= 1.0
+            except OSError:
+                pass
+            time.sleep(0.2)
+    finally:
+        stop.set()
+        flood.join(timeout=10)
+    ok = answered == requests and not flood.is_alive()
+    print(f"{'ok  ' if ok else 'FAIL'} {answered} of {requests} requests answered within 1 s while one client "
+          f"held {holders} idle connections ({opened[0]} opened)")
+    return ok
+
+
 def main():
     results = [
         expect("TLS hello", b"\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03" + bytes(range(256)), 400, 3),
@@ -58,6 +110,7 @@ def main():
                501, 3),
         expect("truncated", b"GET /status HTTP/1.1\r\nHo", 400, 3, close_write=True),
         expect("slow", b"GET /status HTTP/1.1\r\n", 408, 9),
+        expect("bare LF line ends", b"GET /status HTTP/1.1\nHost: 127.0.0.1:24892\n\n", 400, 3),
     ]
 
     # More idle connections than the bridge serves at once: the extra ones are
@@ -83,6 +136,7 @@ def main():
     print(f"{'ok  ' if answered else 'FAIL'} answers /status after a flood of {len(flood)} idle connections")
     results.append(answered)
 
+    results.append(flood_of_idle_connections())
     results.append(expect("still serving", GOOD, 200, 3))
     return 0 if all(results) else 1
 

@@ -35,7 +35,8 @@ inline constexpr int kRequestDeadlineMs = 5000;
 /// Time allowed for writing a response to a client that does not read.
 inline constexpr int kSendTimeoutMs = 5000;
 
-/// Connections served at once; more are closed at once without an answer.
+/// Connections served at once; a newcomer that finds them full takes the
+/// place of the oldest one that is not answering a request just then.
 inline constexpr int kMaxConnections = 32;
 
 /// Time the hand-off to a running copy may take, connecting included.
