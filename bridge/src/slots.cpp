@@ -13,7 +13,8 @@ std::optional<ConnectionSlots::Id> ConnectionSlots::admit(Handle handle) {
   if (entries_.size() >= capacity_) {
     // Whoever waits longest for a request gives way: a client that holds
     // idle connections open loses its own oldest one to each newcomer.
-    auto oldest_idle = std::ranges::find_if(entries_, [](const auto& entry) { return !entry.second.answering; });
+    auto oldest_idle =
+        std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry.second.answering; });
     if (oldest_idle == entries_.end()) return std::nullopt;
     cut_off_(oldest_idle->second.handle);
     entries_.erase(oldest_idle);
