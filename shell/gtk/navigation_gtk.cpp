@@ -3,6 +3,8 @@
 #include <string>
 
 #include "../src/navigation_rule.hpp"
+#include "../src/unnamed_frame.hpp"
+#include "top_level_bar_gtk.hpp"
 
 namespace shell::backend {
 namespace {
@@ -37,30 +39,70 @@ const char* target_of(WebKitNavigationAction* action) {
   return uri != nullptr ? uri : "";
 }
 
+// WebKitGTK asks about a frame's navigation exactly as about the web view's
+// own. The view's own navigations must meet the filter before any request is
+// sent, and frames must not: an address the filter refuses is therefore
+// handled by what reaching it could do (see unnamed_frame.hpp).
+gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision,
+                           const char* target) {
+  if (admits(filter_of(view), target)) {
+    // Redirects come here as a second decision, so they meet the filter too.
+    return FALSE;
+  }
+  switch (refused_navigation(target)) {
+    case RefusedNavigation::go_ahead:
+      return FALSE;
+    case RefusedNavigation::go_ahead_in_frames:
+      go_ahead_in_frames(view, decision, target);
+      return TRUE;
+    case RefusedNavigation::refuse:
+      break;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// The top level's last stop, for addresses that send no request: the view's
+// document is not replaced by a response that the filter refuses.
+gboolean decide_response(WebKitWebView* view, WebKitPolicyDecision* decision) {
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    return FALSE;
+  }
+  const char* address =
+      webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+  if (admits(filter_of(view), address != nullptr ? address : "")) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return decide_response(view, decision);
   }
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* target = target_of(action);
-  const bool admitted = admits(filter_of(view), target);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    // Redirects come here as a second decision, so they meet the filter too.
-    if (!admitted) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    return FALSE;
+    return decide_navigation(view, decision, target);
   }
   // A new window never opens: an admitted address is shown in this one.
   webkit_policy_decision_ignore(decision);
-  if (admitted) {
+  if (admits(filter_of(view), target)) {
     load_later(view, target);
   }
   return TRUE;
+}
+
+// A top-level navigation that the bar stops fails its load, under the address
+// the load began with (a redirect's first hop, say): the page stays as it was,
+// with no error page over it. A refusal at the response interrupts the load,
+// for which WebKit shows no error page of its own.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer) {
+  return stopped_by_bar(error) ? TRUE : FALSE;
 }
 
 GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
@@ -79,6 +121,8 @@ void guard_navigation(WebKitWebView* view, NavigationFilter filter) {
                          [](gpointer data) { delete static_cast<NavigationFilter*>(data); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  add_top_level_bar(view);
 }
 
 }  // namespace shell::backend

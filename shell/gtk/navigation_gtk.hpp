@@ -1,4 +1,5 @@
-// Puts every navigation of a web view to the window's filter.
+// Puts the web view's own navigations and its new-window requests to the
+// window's filter; navigations inside frames are the page's business.
 #pragma once
 
 #include <webkit2/webkit2.h>

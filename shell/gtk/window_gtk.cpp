@@ -63,6 +63,26 @@ Result<> trust(AppState& state, const WindowSpec& spec) {
   }
   const std::string host = spec.start.hostname();
   webkit_web_context_allow_tls_certificate_for_host(state.web_context, certificate, host.c_str());
+  // A development service may serve more than one host under its certificate
+  // (frames of another host in its pages): trust it for the names it carries.
+  if (GPtrArray* names = g_tls_certificate_get_dns_names(certificate); names != nullptr) {
+    for (guint i = 0; i < names->len; ++i) {
+      auto* name = static_cast<GBytes*>(g_ptr_array_index(names, i));
+      gsize size = 0;
+      const auto* bytes = static_cast<const char*>(g_bytes_get_data(name, &size));
+      const std::string text(bytes, size);
+      webkit_web_context_allow_tls_certificate_for_host(state.web_context, certificate, text.c_str());
+    }
+    g_ptr_array_unref(names);
+  }
+  if (GPtrArray* addresses = g_tls_certificate_get_ip_addresses(certificate); addresses != nullptr) {
+    for (guint i = 0; i < addresses->len; ++i) {
+      gchar* text = g_inet_address_to_string(G_INET_ADDRESS(g_ptr_array_index(addresses, i)));
+      webkit_web_context_allow_tls_certificate_for_host(state.web_context, certificate, text);
+      g_free(text);
+    }
+    g_ptr_array_unref(addresses);
+  }
   g_object_unref(certificate);
   return {};
 }

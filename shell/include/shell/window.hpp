@@ -46,7 +46,8 @@ class WindowBuilder {
   WindowBuilder& min_inner_size(double width, double height);
   /// Put to every navigation of the web view before it starts; a refusal cancels it silently.
   WindowBuilder& on_navigation(NavigationFilter filter);
-  /// Development only: trusts this PEM certificate for the start address's host.
+  /// Development only: trusts this PEM certificate for the start address's host
+  /// and for the hosts and addresses that the certificate itself names.
   WindowBuilder& trust_certificate(std::string pem);
   /// Creates the window and its web view, or says why it cannot.
   Result<WindowHandle> build();

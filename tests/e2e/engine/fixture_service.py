@@ -30,8 +30,8 @@ PROBE_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>{title}</title>
 <style>
 html, body {{ margin: 0; height: 100%; }}
-#act {{ position: fixed; inset: 0; display: block; border: 0; width: 100%; height: 100%;
-        background: #e0f2fe; font-size: 40px; }}
+#act, iframe.fill {{ position: fixed; inset: 0; display: block; border: 0; width: 100%;
+                    height: 100%; background: #e0f2fe; font-size: 40px; }}
 </style></head>
 <body>
 {control}
@@ -44,7 +44,10 @@ function beacon(event, extra) {{
   fetch("/t/beacon?" + query, {{ cache: "no-store" }}).catch(() => {{}});
 }}
 addEventListener("load", () => {{
-  beacon("load", {{ cookie: document.cookie }});
+  // Whether the shell's command channel is within the page's reach.
+  const channel = !!(window.webkit && window.webkit.messageHandlers &&
+                     window.webkit.messageHandlers.__shell);
+  beacon("load", {{ cookie: document.cookie, shell: typeof window.__shell, channel }});
   setInterval(() => beacon("alive", {{ acted }}), 250);
   {on_load}
 }});
@@ -98,25 +101,47 @@ class Log:
             return [r for r in self.requests if predicate(r)]
 
 
+# Frames of each kind that a page may embed; each reports from inside itself.
+def embedded_frame(kind):
+    report = "fetch(%s)" % json.dumps("%s/t/beacon?id=%s&event=load" % (ORIGIN, kind))
+    if kind == "written":
+        return ('<iframe id="written"></iframe><script>'
+                'const doc = document.getElementById("written").contentDocument;'
+                'doc.open(); doc.write(%s + "ipt>"); doc.close();</script>'
+                % json.dumps("<script>%s</scr" % report))
+    if kind == "srcdoc":
+        return '<iframe srcdoc="%s"></iframe>' % html.escape("<script>%s</script>" % report)
+    if kind == "data":
+        return '<iframe src="%s"></iframe>' % html.escape(
+            "data:text/html," + urllib.parse.quote("<script>%s</script>" % report))
+    raise ValueError(kind)
+
+
 def probe_page(query):
     """A page whose whole viewport is one control, as the query asks."""
     page_id = query.get("id", ["page"])[0]
     control, on_load = "", ""
     if "link" in query:
         target = ' target="_blank"' if query.get("blank") == ["1"] else ""
+        if query.get("top") == ["1"]:
+            target = ' target="_top"'
         control = '<a id="act" href="%s"%s>link</a>' % (html.escape(query["link"][0]), target)
     elif "open" in query:
         control = ('<button id="act" onclick="window.open(%s)">open</button>'
                    % html.escape(json.dumps(query["open"][0])))
     if "frame" in query:
-        control += '<iframe src="%s"></iframe>' % html.escape(query["frame"][0])
+        control += '<iframe class="fill" src="%s"></iframe>' % html.escape(query["frame"][0])
+    if "embed" in query:
+        control += embedded_frame(query["embed"][0])
     if "script" in query:
         target = query["script"][0]
         if target == "blob:":
             on_load = ('setTimeout(() => { acted++; location.href = URL.createObjectURL('
                        'new Blob(["<p>blob</p>"], { type: "text/html" })); }, 300);')
         else:
-            on_load = "setTimeout(() => { acted++; location.href = %s; }, 300);" % json.dumps(target)
+            window = "top" if query.get("top") == ["1"] else "window"
+            on_load = ("setTimeout(() => { acted++; %s.location.href = %s; }, 300);"
+                       % (window, json.dumps(target)))
     if "title" in query:
         on_load += "document.title = %s;" % json.dumps(query["title"][0])
     return PROBE_PAGE.format(title="probe", control=control, on_load=on_load,

@@ -130,20 +130,6 @@ class NavigationTest(ServiceTestCase):
             self.assertEqual(self.leaks(), leaks_before)
             self.close_and_expect_exit_0(client)
 
-    def test_frames_meet_the_filter_too(self):
-        # WebKitGTK asks about every frame's navigation alike, without saying
-        # which frame it is: a frame of another host stays empty, one of the
-        # service's host loads.
-        frames = [("offhost", "https://127.0.0.1:%d/t/page?id=offhost" % PORT, False),
-                  ("onhost", "/t/page?id=onhost", True)]
-        for page_id, address, loads in frames:
-            with self.subTest(page_id), self.probe({"frame": address}) as client:
-                loaded = self.service.log.wait_for(lambda log: log.loaded(page_id), 5 if not loads else 20)
-                self.assertEqual(loaded, loads)
-                self.assertEqual(bool(self.service.log.requested(lambda r: r[2].startswith(
-                    "/t/page?id=" + page_id))), loads)
-                self.close_and_expect_exit_0(client)
-
     def test_admitted_navigations_go_ahead_in_the_same_window(self):
         for name, query, host in ADMITTED:
             with self.subTest(name), self.probe(query) as client:
