@@ -13,9 +13,10 @@ namespace {
 
 using webview2::EventToken;
 
-// Redirects raise NavigationStarting again, so they meet the filter too. The
-// same handler guards the frames inside the page: a frame of another host
-// stays empty, as in the Linux shell.
+// Redirects raise NavigationStarting again, so they meet the filter too. A
+// frame that moves the top-level document raises it as well. Navigations
+// inside frames (FrameNavigationStarting) are left alone: what a page embeds
+// is for the page and the headers it is served with to decide.
 HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStartingArgs* args) {
   LPWSTR uri = nullptr;
   if (FAILED(args->lpVtbl->get_Uri(args, &uri))) {
@@ -61,13 +62,6 @@ Result<> guard_navigation(WindowState& window, NavigationFilter filter) {
       FAILED(added)) {
     return fail("window \"" + window.label +
                 "\": the navigation filter cannot be set: " + webview2::hresult_text(added));
-  }
-  if (const HRESULT added =
-          view->lpVtbl->add_FrameNavigationStarting(view, starting->as_interface(), &token);
-      FAILED(added)) {
-    return fail("window \"" + window.label +
-                "\": the frames' navigation filter cannot be set: " +
-                webview2::hresult_text(added));
   }
   HWND hwnd = window.hwnd;
   auto new_window = webview2::NewWindowRequested::make(

@@ -1,5 +1,5 @@
-// Puts every main-frame navigation and every new-window request of a web view
-// to the window's filter.
+// Puts the web view's own navigations and every new-window request to the
+// window's filter; navigations inside frames are the page's business.
 #pragma once
 
 #include "app_state.hpp"

@@ -49,8 +49,10 @@ check "a link to another site is cancelled" has "navigation https://elsewhere.ex
 check "a path, query and fragment on the service's host go ahead" \
   has "navigation ${start}dashboard/laser?bridge=installed#x allowed"
 check "plain http on the service's host is cancelled" has "navigation http://$host/ cancelled"
-check "a frame of another site is cancelled" has "frame navigation https://elsewhere.example/frame cancelled"
-check "a frame on the service's host loads" has "frame navigation ${start}frame allowed"
+# Frames inside the page are the page's business; only the top level is filtered.
+check "a frame of another site is not put to the filter" \
+  has "frame navigation https://elsewhere.example/frame unguarded"
+check "a frame on the service's host is not put to it either" has "frame navigation ${start}frame unguarded"
 check "a refused new window opens nothing" has "new window https://elsewhere.example/popup handled"
 check "... and loads nothing" bash -c "! grep -qF 'navigate https://elsewhere.example/popup' '$logs/stderr'"
 check "an admitted new window opens nothing either" has "new window ${start}opened handled"
