@@ -1,0 +1,305 @@
+; The per-user setup package of the Dromik desktop client.
+;
+; The build defines (package/CMakeLists.txt): PRODUCT_NAME, PUBLISHER,
+; IDENTIFIER, VERSION_TEXT, FILE_VERSION (four numbers), CLIENT_EXE (the built
+; client), CLIENT_EXE_NAME, ICON and OUTFILE.
+;
+; Exit status, for administrators who run it with /S:
+;   0 installed (or removed)
+;   1 cancelled by the user
+;   2 failed for another reason
+;   3 the client is running and was not closed
+;   4 the install folder cannot be made or written
+;   5 the install folder lies in the client's browsing-data folder
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+; A file that cannot be written stops the install; it is never skipped.
+AllowSkipFiles off
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+
+!define EXIT_RUNNING 3
+!define EXIT_FOLDER 4
+!define EXIT_DATA_FOLDER 5
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
+!define UNINSTALLER "uninstall.exe"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+; The new program is written beside the old one under this name, and swapped
+; in only once it is whole and the old one is free.
+!define STAGED "${CLIENT_EXE_NAME}.new"
+
+Name "${PRODUCT_NAME}"
+OutFile "${OUTFILE}"
+; An upgrade goes where the last install went.
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT_NAME}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT_NAME} ${VERSION_TEXT}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${FILE_VERSION}"
+VIFileVersion "${FILE_VERSION}"
+VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT_NAME}"
+VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка ${PRODUCT_NAME}"
+VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION_TEXT}"
+VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION_TEXT}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${CLIENT_EXE_NAME}"
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "Russian"
+
+Var created_top  ; the outermost folder this run created, or empty
+
+; Fails (error flag set) when $INSTDIR lies in the browsing-data folder, which
+; no install may write into or an uninstall later empty.
+Function CheckNotDataFolder
+  ClearErrors
+  StrCpy $0 "$LOCALAPPDATA\${IDENTIFIER}"
+  StrLen $1 $0
+  StrCpy $2 $INSTDIR $1
+  StrCpy $3 $INSTDIR 1 $1
+  ${If} $2 == $0
+    ${If} $3 == ""
+    ${OrIf} $3 == "\"
+      SetErrors
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Makes $INSTDIR and checks that a file can be written in it, remembering the
+; outermost folder it made so that a failure can take them all back. Error
+; flag set on failure, with nothing left behind.
+Function MakeWritableFolder
+  StrCpy $created_top ""
+  StrCpy $0 $INSTDIR
+  ${Do}
+    ${If} ${FileExists} "$0\*.*"
+      ${Break}
+    ${EndIf}
+    StrCpy $created_top $0
+    ${GetParent} $0 $0
+  ${LoopUntil} $0 == ""
+  ClearErrors
+  CreateDirectory $INSTDIR
+  ${IfNot} ${Errors}
+    FileOpen $1 "$INSTDIR\${STAGED}" w
+    ${IfNot} ${Errors}
+      FileClose $1
+      Delete "$INSTDIR\${STAGED}"
+      Return
+    ${EndIf}
+  ${EndIf}
+  Call RemoveCreatedFolders
+  SetErrors
+FunctionEnd
+
+; Removes, innermost first, the folders this run made; only empty ones go.
+Function RemoveCreatedFolders
+  ${If} $created_top == ""
+    Return
+  ${EndIf}
+  StrCpy $0 $INSTDIR
+  ${Do}
+    RMDir $0
+    ${If} $0 == $created_top
+      ${Break}
+    ${EndIf}
+    ${GetParent} $0 $0
+  ${LoopUntil} $0 == ""
+  StrCpy $created_top ""
+FunctionEnd
+
+Function FolderRefused
+  MessageBox MB_OK|MB_ICONSTOP "Папка «$INSTDIR» принадлежит данным браузера ${PRODUCT_NAME}. Выберите для программы другую папку." /SD IDOK
+FunctionEnd
+
+Function FolderUnwritable
+  MessageBox MB_OK|MB_ICONSTOP "Не удалось создать папку «$INSTDIR» или записать в неё файл. Выберите другую папку." /SD IDOK
+FunctionEnd
+
+; The directory page lets the user pick again instead of failing the install.
+Function DirectoryLeave
+  Call CheckNotDataFolder
+  ${If} ${Errors}
+    Call FolderRefused
+    Abort
+  ${EndIf}
+  Call MakeWritableFolder
+  ${If} ${Errors}
+    Call FolderUnwritable
+    Abort
+  ${EndIf}
+  Call RemoveCreatedFolders
+FunctionEnd
+
+; The image of a running program cannot be opened for writing: as long as it
+; is, the client runs and its folder is left as it is. Interactively the user
+; is asked to close it; silently the run fails with EXIT_RUNNING.
+!macro WAIT_FOR_CLOSED_CLIENT un
+Function ${un}WaitForClosedClient
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
+      Return
+    ${EndIf}
+    ClearErrors
+    FileOpen $0 "$INSTDIR\${CLIENT_EXE_NAME}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      Return
+    ${EndIf}
+    ${If} ${Silent}
+      SetErrors
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT_NAME} сейчас запущен, и заменить его нельзя. Закройте окно ${PRODUCT_NAME} и повторите попытку; отмена оставит всё как есть." IDRETRY again
+    SetErrors
+    Return
+    again:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_CLOSED_CLIENT ""
+!insertmacro WAIT_FOR_CLOSED_CLIENT "un."
+
+; The client looks for the WebView2 runtime in the installer's client-state
+; key of each channel, machine-wide (32-bit view) then per user, and takes a
+; recorded folder only when the runtime's DLL is in it. Same here: error flag
+; set when none is found.
+!macro FIND_RUNTIME_IN root guid
+  ${If} $R9 == ""
+    ReadRegStr $R8 ${root} "Software\Microsoft\EdgeUpdate\ClientState\{${guid}}" "EBWebView"
+    ${Do}
+      StrCpy $R7 $R8 1 -1
+      ${If} $R7 == "\"
+      ${OrIf} $R7 == "/"
+        StrCpy $R8 $R8 -1
+      ${Else}
+        ${Break}
+      ${EndIf}
+    ${Loop}
+    ${If} $R8 != ""
+    ${AndIf} ${FileExists} "$R8\EBWebView\x64\EmbeddedBrowserWebView.dll"
+      StrCpy $R9 $R8
+    ${EndIf}
+  ${EndIf}
+!macroend
+!macro FIND_RUNTIME guid
+  SetRegView 32
+  !insertmacro FIND_RUNTIME_IN HKLM "${guid}"
+  SetRegView default
+  !insertmacro FIND_RUNTIME_IN HKCU "${guid}"
+!macroend
+
+Function FindRuntime
+  StrCpy $R9 ""
+  !insertmacro FIND_RUNTIME "F3017226-FE2A-4295-8BDF-00C3A9A7E4C5"  ; stable
+  !insertmacro FIND_RUNTIME "2CD8A007-E189-409D-A2C8-9AF4EF3C72AA"  ; beta
+  !insertmacro FIND_RUNTIME "0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10"  ; dev
+  !insertmacro FIND_RUNTIME "65C35B14-6C1D-4122-AC46-7148CC9D6497"  ; canary
+  ClearErrors
+  ${If} $R9 == ""
+    SetErrors
+  ${EndIf}
+FunctionEnd
+
+Function Fail
+  Pop $0
+  SetErrorLevel $0
+  Abort
+FunctionEnd
+
+Section
+  Call CheckNotDataFolder
+  ${If} ${Errors}
+    Call FolderRefused
+    Push ${EXIT_DATA_FOLDER}
+    Call Fail
+  ${EndIf}
+  Call MakeWritableFolder
+  ${If} ${Errors}
+    Call FolderUnwritable
+    Push ${EXIT_FOLDER}
+    Call Fail
+  ${EndIf}
+
+  SetOutPath $INSTDIR
+  ${Do}
+    Call WaitForClosedClient
+    ${If} ${Errors}
+      Call RemoveCreatedFolders
+      Push ${EXIT_RUNNING}
+      Call Fail
+    ${EndIf}
+    File "/oname=${STAGED}" "${CLIENT_EXE}"
+    ; The client may have started since the check: then ask again.
+    ClearErrors
+    Delete "$INSTDIR\${CLIENT_EXE_NAME}"
+    ${IfNot} ${Errors}
+      Rename "$INSTDIR\${STAGED}" "$INSTDIR\${CLIENT_EXE_NAME}"
+      ${IfNot} ${Errors}
+        ${Break}
+      ${EndIf}
+    ${EndIf}
+    Delete "$INSTDIR\${STAGED}"
+  ${Loop}
+
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
+
+  ; The size in KiB, rounded up.
+  ${GetSize} "$INSTDIR" "/M=${CLIENT_EXE_NAME} /S=0B /G=0" $0 $1 $2
+  ${GetSize} "$INSTDIR" "/M=${UNINSTALLER} /S=0B /G=0" $1 $2 $3
+  IntOp $0 $0 + $1
+  IntOp $0 $0 + 1023
+  IntOp $0 $0 / 1024
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION_TEXT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${CLIENT_EXE_NAME},0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+
+  Call FindRuntime
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONINFORMATION "Для работы ${PRODUCT_NAME} нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$\r$\n$\r$\nСкачайте её с https://developer.microsoft.com/microsoft-edge/webview2/ и установите. Установка ${PRODUCT_NAME} продолжится." /SD IDOK
+  ${EndIf}
+SectionEnd
+
+; Only what the install put there goes: the folder itself only if it is then
+; empty, and never the browsing data.
+Section "Uninstall"
+  Call un.WaitForClosedClient
+  ${If} ${Errors}
+    SetErrorLevel ${EXIT_RUNNING}
+    Abort
+  ${EndIf}
+  Delete "$INSTDIR\${CLIENT_EXE_NAME}"
+  Delete "$INSTDIR\${STAGED}"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
