@@ -1,0 +1,344 @@
+#!/usr/bin/env bash
+# wine_package_test.sh CASE SETUP OLDER_SETUP CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR
+#                      PRODUCT IDENTIFIER PUBLISHER VERSION OLDER_VERSION
+# The client's setup package under Wine, one case a run, each in a private
+# prefix copied from the booted template:
+#   install      silent install twice: files, shortcut, list entry; no box
+#   upgrade      the older package, then this one: one entry, browsing data kept
+#   uninstall    the quiet uninstall command: all gone but the browsing data
+#   running      the client runs on the stand-in runtime: silently refused,
+#                interactively asked, then replaced and started from the last page
+#   interactive  through the pages with no runtime recorded: the notice shows
+#   refused      install folders that cannot or must not be written (a table)
+# OLDER_SETUP is a package of the same client that calls itself OLDER_VERSION.
+# Needs with-display.sh. DROMIK_PACKAGE_SCREENSHOTS=<folder> keeps a PNG of
+# each page of the interactive case.
+set -euo pipefail
+
+case_name=$1 setup=$2 older=$3 client_exe=$4 fake=$5 wine_run=$6 work=$7
+product=$8 identifier=$9 publisher=${10} version=${11} older_version=${12}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_prefix.sh"
+
+export WINEDEBUG=-all,+msgbox
+title="Установка $product"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+entry="$uninstall_key\\$identifier"
+runtime_key='HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+crlf=$'\r\n'
+notice="Для работы $product нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$crlf${crlf}Скачайте её с https://developer.microsoft.com/microsoft-edge/webview2/ и установите. Установка $product продолжится."
+running_notice="$product сейчас запущен, и заменить его нельзя. Закройте окно $product и повторите попытку; отмена оставит всё как есть."
+client=
+
+# A fresh prefix and the places in it, in Windows and Unix spelling.
+fresh_prefix() {
+  wine_private_prefix "$wine_run" "$work" "package-$case_name${1:+-$1}"
+  local user
+  user=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1)
+  local_win="C:\\users\\$user\\AppData\\Local"
+  local_unix=$prefix/drive_c/users/$user/AppData/Local
+  install_win="$local_win\\Programs\\$product"
+  install_unix=$local_unix/Programs/$product
+  shortcut=$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/$product.lnk
+  data_unix=$local_unix/$identifier
+}
+wine_test_cleanup() {
+  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
+  if [ -n "${locked:-}" ]; then chattr -i "$locked" 2>/dev/null || true; fi
+}
+
+# setup EXE ARG...: runs a package to its end; its exit status in $status.
+setup() {
+  status=0
+  wine "$@" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  # Settles the registry for what comes next, unless a client runs on.
+  if [ -z "$client" ]; then wineserver -w; fi
+}
+
+# The text of a registry key as `wine reg export` writes it (exact UTF-16,
+# unlike `reg query`), or nothing when the key does not exist.
+export_key() {
+  rm -f "$logs/export.reg"
+  wine reg export "$1" "$logs/export.reg" /y >/dev/null 2>&1 || return 0
+  iconv -f UTF-16 -t UTF-8 "$logs/export.reg" | tr -d '\r' | sed '1s/^\xEF\xBB\xBF//'
+}
+reg_escape() { sed 's/\\/\\\\/g; s/"/\\"/g' <<<"$1"; }
+
+# The list entry, value by value, as an install to FOLDER of VERSION writes it.
+expected_entry() {
+  local folder=$1 at_version=$2 size
+  size=$(( ($(stat -c %s "$install_unix_of/$(basename "$client_exe")") \
+         + $(stat -c %s "$install_unix_of/uninstall.exe") + 1023) / 1024 ))
+  cat <<EOF
+"DisplayIcon"="$(reg_escape "$folder\\$(basename "$client_exe"),0")"
+"DisplayName"="$product"
+"DisplayVersion"="$at_version"
+"EstimatedSize"=dword:$(printf '%08x' "$size")
+"InstallLocation"="$(reg_escape "$folder")"
+"NoModify"=dword:00000001
+"NoRepair"=dword:00000001
+"Publisher"="$publisher"
+"QuietUninstallString"="$(reg_escape "\"$folder\\uninstall.exe\" /S")"
+"UninstallString"="$(reg_escape "\"$folder\\uninstall.exe\"")"
+EOF
+}
+entry_values() { export_key "$entry" | grep '^"' || true; }
+entry_count() { export_key "$uninstall_key" | grep -cxF "\"DisplayName\"=\"$product\"" || true; }
+
+# installed_as FOLDER_WIN FOLDER_UNIX VERSION: the checks of a complete install.
+installed_as() {
+  local folder=$1 at_version=$3
+  install_unix_of=$2
+  check "the client is installed whole" cmp -s "$client_exe" "$install_unix_of/$(basename "$client_exe")"
+  check "the folder holds the client and its uninstaller only" \
+    test "$(ls -A "$install_unix_of" | sort | tr '\n' ' ')" = "$(basename "$client_exe") uninstall.exe "
+  entry_values >"$logs/entry.got"
+  expected_entry "$folder" "$at_version" >"$logs/entry.want"
+  check "the list entry, value by value, says $at_version" diff "$logs/entry.want" "$logs/entry.got"
+  check "one entry in the list (got $(entry_count))" test "$(entry_count)" = 1
+  /usr/bin/python3 "$here/read_shortcut.py" "$shortcut" >"$logs/shortcut.json" 2>&1 || true
+  check "the shortcut \"$product\" starts the installed client with its icon" /usr/bin/python3 - \
+    "$logs/shortcut.json" "$folder\\$(basename "$client_exe")" "$folder" <<'PY'
+import json, sys
+link = json.load(open(sys.argv[1]))
+sys.exit(0 if (link["target"], link.get("icon_location"), link["icon_index"], link.get("working_dir"))
+         == (sys.argv[2], sys.argv[2], 0, sys.argv[3]) else 1)
+PY
+}
+
+nothing_installed() {
+  check "no list entry" test -z "$(export_key "$entry")"
+  check "no shortcut" test ! -e "$shortcut"
+}
+
+# box_shown TEXT: Wine traced a box with this text (MSGBOX_OnInit L"...",
+# non-ASCII as \NNNN). It cuts a long text short, ending it with "...: the
+# part it shows must then be the beginning of TEXT, and long enough to tell
+# the boxes apart.
+box_shown() {
+  /usr/bin/python3 - "$1" "$logs/setup.err" <<'PY'
+import re, sys
+escaped = "".join({"\n": "\\n", "\r": "\\r", '"': '\\"', "\\": "\\\\"}.get(ch)
+                  or (ch if 32 <= ord(ch) < 127 else "\\%04x" % ord(ch)) for ch in sys.argv[1])
+for shown, cut in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?$', open(sys.argv[2], errors="replace").read(), re.M):
+    if shown == escaped or (cut and len(shown) >= 200 and escaped.startswith(shown)):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+boxes() { grep -c MSGBOX_OnInit "$logs/setup.err" 2>/dev/null || true; }
+# wait_for TEST...: polls a command for up to 60 s.
+wait_for() {
+  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+has_window() { [ -n "$(window_named "$@")" ]; }
+has_entry() { [ "$(entry_count)" = 1 ]; }
+entry_says() { entry_values | grep -qxF "\"DisplayVersion\"=\"$1\""; }
+# new_window NAME BEFORE: a window of that name other than BEFORE shows.
+new_window() { [ -n "$(window_named "$1" "${2:-none}")" ]; }
+# The newest window of that title other than the installer's own (its
+# pages add an empty subcaption after a space).
+window_named() {
+  { xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null | grep -vxF "${2:-none}" || true; } | tail -n1
+}
+press_return() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+}
+shot() {
+  if [ -n "${DROMIK_PACKAGE_SCREENSHOTS:-}" ]; then
+    sleep 1
+    mkdir -p "$DROMIK_PACKAGE_SCREENSHOTS"
+    import -window root "$logs/screen.png"
+    convert "$logs/screen.png" -trim +repage "$DROMIK_PACKAGE_SCREENSHOTS/$1.png"
+  fi
+}
+
+record_runtime() {
+  local dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
+  mkdir -p "$dll_dir"
+  cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
+  wine reg add "$runtime_key" /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80\' /f >/dev/null 2>&1
+  wineserver -w
+}
+
+case $case_name in
+install)
+  fresh_prefix
+  setup "$setup" /S
+  check "a silent install ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
+  check "no box in silent mode, though no runtime is recorded" test "$(boxes)" = 0
+  setup "$setup" /S
+  check "a second install of the same version ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
+  ;;
+
+upgrade)
+  fresh_prefix
+  setup "$older" /S
+  check "the older package installs (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$older_version"
+  mkdir -p "$data_unix/EBWebView/Default"
+  echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
+  setup "$setup" /S
+  check "the upgrade ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
+  check "the browsing data survives the upgrade" \
+    test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
+  ;;
+
+uninstall)
+  fresh_prefix
+  setup "$setup" /S
+  mkdir -p "$data_unix/EBWebView/Default"
+  echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
+  quiet=$(export_key "$entry" | sed -n 's/^"QuietUninstallString"="\\"\(.*\)\\" \/S"$/\1/p' | sed 's/\\\\/\\/g')
+  check "the entry names a quiet uninstall command" test -n "$quiet"
+  setup "$quiet" /S
+  check "the quiet uninstall ends with 0 (got $status)" test "$status" = 0
+  # The uninstaller hands over to a copy of itself outside the folder it removes.
+  wait_for test ! -e "$install_unix" || true
+  wineserver -w
+  check "the install folder is gone" test ! -e "$install_unix"
+  nothing_installed
+  check "the browsing data stays" test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
+  check "no box in silent mode" test "$(boxes)" = 0
+
+  # Installed into a folder that holds other things (here the local
+  # application-data folder itself), the uninstall takes only its own files.
+  fresh_prefix shared-folder
+  mkdir -p "$data_unix/EBWebView/Default"
+  echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
+  before=$(cd "$local_unix" && find . | sort)
+  setup "$setup" /S "/D=$local_win"
+  check "an install into a shared folder ends with 0 (got $status)" test "$status" = 0
+  check "... and puts its uninstaller there" test -f "$local_unix/uninstall.exe"
+  setup "$local_unix/uninstall.exe" /S
+  wait_for test ! -e "$local_unix/uninstall.exe" || true
+  wineserver -w
+  check "its uninstall leaves the folder as it found it" test "$(cd "$local_unix" && find . | sort)" = "$before"
+  nothing_installed
+  ;;
+
+running)
+  fresh_prefix
+  record_runtime
+  setup "$older" /S
+  installed_as "$install_win" "$install_unix" "$older_version"
+  FAKE_WEBVIEW2_OUTCOME=0 wine "$install_unix/$(basename "$client_exe")" >"$logs/client.out" 2>"$logs/client.err" &
+  client=$!
+  check "the installed client opens its window" wait_for grep -qF "fake runtime: events played" "$logs/client.err"
+  client_window=$(window_named "$product")
+
+  setup "$setup" /S
+  check "a silent install over the running client ends with 3 (got $status)" test "$status" = 3
+  installed_as "$install_win" "$install_unix" "$older_version"
+
+  FAKE_WEBVIEW2_OUTCOME=0 wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  wait_for has_window "$title" || true
+  main=$(window_named "$title")
+  check "the installer's window \"$title\" shows" test -n "$main"
+  press_return "$main"
+  check "the installer says the client runs" wait_for box_shown "$running_notice"
+  box=$(window_named "$title" "$main")
+  installed_as "$install_win" "$install_unix" "$older_version"
+  xdotool windowactivate --sync "$client_window" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  wait_for bash -c "! kill -0 $client 2>/dev/null" || true
+  client=
+  press_return "$box"
+  check "once it is closed, the install goes on" wait_for entry_says "$version"
+  sleep 1
+  before=$(window_named "$product")
+  press_return "$main"
+  check "the last page starts the client" wait_for new_window "$product" "$before"
+  status=0
+  wait "$installer" || status=$?
+  check "the interactive install ends with 0 (got $status)" test "$status" = 0
+  check "no notice of a missing runtime: it is recorded" bash -c "! grep -qF WebView2 '$logs/setup.err'"
+  installed_as "$install_win" "$install_unix" "$version"
+  ;;
+
+interactive)
+  fresh_prefix
+  wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  wait_for has_window "$title" || true
+  main=$(window_named "$title")
+  check "the installer's window \"$title\" shows" test -n "$main"
+  shot directory
+  press_return "$main"
+  check "the notice of the missing runtime shows" wait_for box_shown "$notice"
+  box=$(window_named "$title" "$main")
+  shot notice
+  press_return "$box"
+  check "the install goes on to the end" wait_for has_entry
+  sleep 1
+  shot finish
+  press_return "$main"
+  # Started from the last page, the client itself reports the missing runtime.
+  check "the last page starts the client" wait_for grep -qF "needs the Microsoft Edge WebView2 Runtime" "$logs/setup.err"
+  wait_for has_window "$product" || true
+  press_return "$(window_named "$product")"
+  status=0
+  wait "$installer" || status=$?
+  check "the interactive install ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
+  ;;
+
+refused)
+  # row: what stands in the way | the folder to install to (empty: the default) | exit status
+  while IFS='|' read -r row folder expected; do
+    fresh_prefix "$row"
+    mkdir -p "$data_unix"
+    echo "session=kept" >"$data_unix/Cookies"
+    case $row in
+    file-in-path)
+      echo "a file, not a folder" >"$local_unix/Programs" ;;
+    read-only)
+      mkdir -p "$prefix/drive_c/locked"
+      if ! chattr +i "$prefix/drive_c/locked" 2>/dev/null; then
+        echo "skip $row: this file system cannot make a folder immutable"
+        wine_private_prefix_end
+        continue
+      fi
+      locked=$prefix/drive_c/locked ;;
+    entry-in-data)
+      # A list entry whose install location is the browsing-data folder.
+      wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$local_win\\$identifier" /f >/dev/null 2>&1
+      wineserver -w ;;
+    esac
+    before=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
+    if [[ $folder == @local@* ]]; then folder=$local_win${folder#@local@}; fi
+    setup "$setup" /S ${folder:+"/D=$folder"}
+    check "$row: the install ends with $expected (got $status)" test "$status" = "$expected"
+    after=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
+    check "$row: nothing is made" test "$before" = "$after"
+    check "$row: the browsing data is as it was" test "$(cat "$data_unix/Cookies")" = "session=kept"
+    check "$row: no shortcut" test ! -e "$shortcut"
+    if [ "$row" != entry-in-data ]; then
+      check "$row: no list entry" test -z "$(export_key "$entry")"
+    fi
+    if [ -n "${locked:-}" ]; then chattr -i "$locked"; locked=; fi
+    wine_private_prefix_end
+  done <<EOF
+file-in-path||4
+read-only|C:\\locked\\deep\\$product|4
+data-folder|@local@\\$identifier\\Programs\\$product|5
+entry-in-data||5
+EOF
+  ;;
+
+*)
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- installer's standard error:"; cat "$logs/setup.err" 2>/dev/null || true
+  exit 1
+fi
