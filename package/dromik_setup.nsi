@@ -2,7 +2,8 @@
 ;
 ; The build defines (package/CMakeLists.txt): PRODUCT_NAME, PUBLISHER,
 ; IDENTIFIER, VERSION_TEXT, FILE_VERSION (four numbers), CLIENT_EXE (the built
-; client), CLIENT_EXE_NAME, ICON and OUTFILE.
+; client), CLIENT_EXE_NAME, ICON, SIDE_BITMAP (the last page's picture) and
+; OUTFILE.
 ;
 ; Exit status, for administrators who run it with /S:
 ;   0 installed (or removed)
@@ -55,6 +56,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_BITMAP}"
 
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
@@ -221,6 +223,17 @@ Function FindRuntime
   ${EndIf}
 FunctionEnd
 
+; FILE on the stack in, its size in bytes out.
+Function FileBytes
+  Exch $0
+  Push $1
+  FileOpen $1 $0 r
+  FileSeek $1 0 END $0
+  FileClose $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
 Function Fail
   Pop $0
   SetErrorLevel $0
@@ -266,8 +279,12 @@ Section
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
 
   ; The size in KiB, rounded up.
-  ${GetSize} "$INSTDIR" "/M=${CLIENT_EXE_NAME} /S=0B /G=0" $0 $1 $2
-  ${GetSize} "$INSTDIR" "/M=${UNINSTALLER} /S=0B /G=0" $1 $2 $3
+  Push "$INSTDIR\${CLIENT_EXE_NAME}"
+  Call FileBytes
+  Push "$INSTDIR\${UNINSTALLER}"
+  Call FileBytes
+  Pop $0
+  Pop $1
   IntOp $0 $0 + $1
   IntOp $0 $0 + 1023
   IntOp $0 $0 / 1024
