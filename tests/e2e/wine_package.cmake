@@ -15,5 +15,5 @@ foreach(scenario IN ITEMS install upgrade uninstall running interactive refused)
       "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh" "${CMAKE_CURRENT_BINARY_DIR}/wine-package"
       "${DROMIK_PACKAGE_PRODUCT_NAME}" "${DROMIK_PACKAGE_IDENTIFIER}" "${DROMIK_PACKAGE_PUBLISHER}"
       "${DROMIK_VERSION_TEXT}" "${DROMIK_PACKAGE_OLDER_VERSION}")
-  set_tests_properties(wine_package_${scenario} PROPERTIES LABELS wine TIMEOUT 300)
+  set_tests_properties(wine_package_${scenario} PROPERTIES LABELS "wine;package" TIMEOUT 300)
 endforeach()
