@@ -40,9 +40,9 @@ Outcome stop_running_bridges(System& system) {
   return {};
 }
 
-// A temporary copy that an earlier run left behind must not block this one:
-// a read-only or hidden file would refuse every copy over it, and a folder in
-// its place can never become a copy. Neither goes away by waiting.
+// A temporary copy left behind must not block the attempt: a read-only or
+// hidden file would refuse every copy over it, and a folder in its place can
+// never become a copy. Neither goes away by waiting.
 Outcome clear_leftover(System& system, const Path& temporary) {
   if (auto cleared = system.make_overwritable(temporary); !cleared) {
     return system_failure(u"Подготовка временной копии", cleared.error(), temporary);
@@ -63,9 +63,11 @@ Outcome make_writable(System& system, const Path& copy) {
 // always names a whole executable, the old one or the new.
 Outcome replace_executable(System& system, const Path& source, const Path& target) {
   const Path temporary = target + std::u16string(TEMPORARY_SUFFIX);
-  if (auto r = clear_leftover(system, temporary); !r) return r;
   std::optional<OsError> last_denied;
   for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {
+    // Before every attempt, not only the first: the copy that a denied rename
+    // left behind carries the source's attributes, hidden among them.
+    if (auto r = clear_leftover(system, temporary); !r) return r;
     auto copied = system.copy_file(source, temporary);
     if (copied) {
       if (auto r = make_writable(system, temporary); !r) return r;

@@ -86,6 +86,18 @@ TEST(Replacement, AReadOnlyTargetIsRetriedAndKeptAsTheUserMadeIt) {
   EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY}));
 }
 
+TEST(Replacement, AHiddenCarriedExecutableDoesNotBlockItsOwnNextAttempt) {
+  FakeSystem system = FakeSystem::with_package();
+  system.state.files.at(system.package + u"\\Pelvane.exe").attributes |= FAKE_HIDDEN;
+  system.faults.push_back({"rename", kTarget, denied(), 2});
+
+  ASSERT_TRUE(pelvane::main(system));
+
+  EXPECT_EQ(system.copy_attempts_to_temporary, 3);
+  EXPECT_EQ(system.paused.count(), 250 * 2 + 800);
+  EXPECT_EQ(system.state.files.at(kTarget).attributes, FAKE_ARCHIVE | FAKE_HIDDEN);
+}
+
 struct LeftoverCase {
   const char* name;
   std::uint32_t attributes;
