@@ -5,7 +5,7 @@
 set(DROMIK_PACKAGE_OLDER_VERSION "0.0.9")
 dromik_add_setup_package(dromik_setup_older "${DROMIK_PACKAGE_OLDER_VERSION}")
 
-foreach(scenario IN ITEMS install upgrade uninstall running interactive refused)
+foreach(scenario IN ITEMS install upgrade uninstall running interactive refused recorded)
   add_test(NAME wine_package_${scenario}
     COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
       "${CMAKE_CURRENT_SOURCE_DIR}/wine_package_test.sh" ${scenario}

@@ -10,6 +10,7 @@
 #                interactively asked, then replaced and started from the last page
 #   interactive  through the pages with no runtime recorded: the notice shows
 #   refused      install folders that cannot or must not be written (a table)
+#   recorded     odd install locations in an existing list entry (a table)
 # OLDER_SETUP is a package of the same client that calls itself OLDER_VERSION.
 # Needs with-display.sh. DROMIK_PACKAGE_SCREENSHOTS=<folder> keeps a PNG of
 # each page of the interactive case.
@@ -155,6 +156,20 @@ shot() {
   fi
 }
 
+# The uninstaller goes on from a copy of itself in a temporary folder
+# (...\~nsuN.tmp\Un.exe): one of this prefix runs.
+uninstaller_copy_runs() {
+  local pid
+  for pid in $(pgrep -f 'nsu[^ ]*\.tmp.Un\.exe' || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+      return 0
+    fi
+  done
+  return 1
+}
+no_uninstaller_copy() { ! uninstaller_copy_runs; }
+unix_path() { local p=${1#C:\\}; echo "$prefix/drive_c/${p//\\//}"; }
+
 record_runtime() {
   local dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
   mkdir -p "$dll_dir"
@@ -198,8 +213,6 @@ uninstall)
   check "the entry names a quiet uninstall command" test -n "$quiet"
   setup "$quiet" /S
   check "the quiet uninstall ends with 0 (got $status)" test "$status" = 0
-  # The uninstaller hands over to a copy of itself outside the folder it removes.
-  wait_for test ! -e "$install_unix" || true
   wineserver -w
   check "the install folder is gone" test ! -e "$install_unix"
   nothing_installed
@@ -216,8 +229,6 @@ uninstall)
   check "an install into a shared folder ends with 0 (got $status)" test "$status" = 0
   check "... and puts its uninstaller there" test -f "$local_unix/uninstall.exe"
   setup "$local_unix/uninstall.exe" /S
-  wait_for test ! -e "$local_unix/uninstall.exe" || true
-  wineserver -w
   check "its uninstall leaves the folder as it found it" test "$(cd "$local_unix" && find . | sort)" = "$before"
   nothing_installed
   ;;
@@ -234,6 +245,10 @@ running)
 
   setup "$setup" /S
   check "a silent install over the running client ends with 3 (got $status)" test "$status" = 3
+  installed_as "$install_win" "$install_unix" "$older_version"
+  setup "$install_unix/uninstall.exe" /S
+  wait_for no_uninstaller_copy || true
+  check "a silent uninstall leaves the running client installed" no_uninstaller_copy
   installed_as "$install_win" "$install_unix" "$older_version"
 
   FAKE_WEBVIEW2_OUTCOME=0 wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
@@ -329,6 +344,26 @@ file-in-path||4
 read-only|C:\\locked\\deep\\$product|4
 data-folder|@local@\\$identifier\\Programs\\$product|5
 entry-in-data||5
+EOF
+  ;;
+
+recorded)
+  # row: the install location an entry records | where the install goes
+  while IFS='|' read -r row recorded expected; do
+    fresh_prefix "$row"
+    for name in recorded expected; do
+      if [[ ${!name} == @install@* ]]; then printf -v "$name" '%s' "$install_win${!name#@install@}"; fi
+    done
+    wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$recorded" /f >/dev/null 2>&1
+    wineserver -w
+    setup "$setup" /S
+    check "$row: the install ends with 0 (got $status)" test "$status" = 0
+    installed_as "$expected" "$(unix_path "$expected")" "$version"
+    wine_private_prefix_end
+  done <<EOF
+relative|relative\\dir|@install@
+quoted|"C:\\Quoted\\$product"|C:\\Quoted\\$product
+program-path|@install@\\$(basename "$client_exe")|@install@
 EOF
   ;;
 
