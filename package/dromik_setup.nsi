@@ -58,6 +58,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_BITMAP}"
 
+!define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -136,6 +137,16 @@ FunctionEnd
 
 Function FolderUnwritable
   MessageBox MB_OK|MB_ICONSTOP "Не удалось создать папку «$INSTDIR» или записать в неё файл. Выберите другую папку." /SD IDOK
+FunctionEnd
+
+; An upgrade replaces the installed copy where it is: another folder would
+; leave that copy behind, with an uninstaller that removes the new entry.
+Function DirectoryPre
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
+    Abort
+  ${EndIf}
 FunctionEnd
 
 ; The directory page lets the user pick again instead of failing the install.

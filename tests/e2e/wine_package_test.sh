@@ -7,7 +7,8 @@
 #   upgrade      the older package, then this one: one entry, browsing data kept
 #   uninstall    the quiet uninstall command: all gone but the browsing data
 #   running      the client runs on the stand-in runtime: silently refused,
-#                interactively asked, then replaced and started from the last page
+#                interactively asked (no folder page: an upgrade stays in
+#                place), then replaced and started from the last page
 #   interactive  through the pages with no runtime recorded: the notice shows
 #   refused      install folders that cannot or must not be written (a table)
 #   recorded     odd install locations in an existing list entry (a table)
@@ -256,7 +257,7 @@ running)
   wait_for has_window "$title" || true
   main=$(window_named "$title")
   check "the installer's window \"$title\" shows" test -n "$main"
-  press_return "$main"
+  # An upgrade asks for no folder: it goes straight to replacing the client.
   check "the installer says the client runs" wait_for box_shown "$running_notice"
   box=$(window_named "$title" "$main")
   installed_as "$install_win" "$install_unix" "$older_version"
