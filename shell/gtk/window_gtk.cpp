@@ -8,6 +8,7 @@
 #include "app_state.hpp"
 #include "command_channel_gtk.hpp"
 #include "navigation_gtk.hpp"
+#include "recovery_gtk.hpp"
 
 namespace shell::backend {
 namespace {
@@ -120,6 +121,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   gtk_widget_set_name(window, spec.label.c_str());
   gtk_widget_set_name(view, spec.label.c_str());
   guard_navigation(WEBKIT_WEB_VIEW(view), spec.filter);
+  recover_crashed_pages(WEBKIT_WEB_VIEW(view), spec.label);
   attach_command_channel(WEBKIT_WEB_VIEW(view), state.context.authority, spec.label);
   gtk_container_add(GTK_CONTAINER(window), view);
 

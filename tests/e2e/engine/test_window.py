@@ -2,12 +2,16 @@
 
 import glob
 import os
+import signal
 import subprocess
 import tempfile
 import time
 import unittest
+import urllib.parse
 
+from client import managed_windows
 from engine import ServiceTestCase
+from fixture_service import PORT
 
 ICON_PNG = os.path.join(os.path.dirname(__file__), "..", "..", "..", "icons", "16x16.png")
 
@@ -61,6 +65,53 @@ class WindowTest(ServiceTestCase):
         cookies = [r[3] for r in self.service.log.requested(lambda r: "id=again" in r[2])]
         self.assertIn("session=kept", cookies[0])
         self.close_and_expect_exit_0(second)
+
+    def kill_page_process(self, client):
+        """Ends the client's web processes as a crash would; returns how many."""
+        out = subprocess.run(["ps", "-o", "pid=,comm=", "-s", str(client.process.pid)],
+                             capture_output=True, text=True).stdout
+        pids = [int(line.split()[0]) for line in out.splitlines()
+                if line.split()[1:] and line.split()[1].startswith("WebKitWebProces")]
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        return len(pids)
+
+    def loads(self, page_id):
+        return sum(1 for _, q in self.service.log.beacons
+                   if q.get("id") == page_id and q.get("event") == "load")
+
+    def test_a_crashed_page_is_loaded_again_in_the_same_window(self):
+        leak = "https://127.0.0.1:%d/t/page?id=leak" % PORT
+        client = self.start_client("/t/page?" + urllib.parse.urlencode({"id": "crashing", "link": leak}))
+        self.wait_loaded("crashing")
+        window = client.window
+
+        self.assertGreater(self.kill_page_process(client), 0, "no web process to end")
+        self.assertTrue(self.service.log.wait_for(lambda _: self.loads("crashing") == 2, 20),
+                        "the page was not loaded again")
+        self.assertEqual(client.wait_window(), window)
+        self.assertEqual(client.title(), "Dromik")
+        self.assertEqual(len(managed_windows()), 1)
+
+        # The filter still holds the page that came back.
+        time.sleep(0.5)
+        client.click_centre()
+        time.sleep(3)
+        self.assertEqual(self.service.log.requested(lambda r: "id=leak" in r[2]), [])
+        self.assertEqual(self.loads("crashing"), 2)
+
+        # A page whose process keeps ending is given up on, and said so; the
+        # window stays for the user to close.
+        for expected in (3, 4):
+            self.kill_page_process(client)
+            self.assertTrue(self.service.log.wait_for(
+                lambda _: self.loads("crashing") == expected, 20), "reload %d" % expected)
+        self.kill_page_process(client)
+        time.sleep(3)
+        self.assertEqual(self.loads("crashing"), 4)
+        self.assertIn("the page's process ended 4 times within a minute", client.output()[1])
+        self.assertIsNone(client.process.poll())
+        self.close_and_expect_exit_0(client)
 
 
 if __name__ == "__main__":
