@@ -9,7 +9,7 @@ namespace {
 // A page whose process ends this often within the window below is not
 // reloaded again: it would only end again, and keep the machine busy.
 constexpr std::size_t kMaxRecoveries = 3;
-constexpr gint64 kRecoveryWindowMicroseconds = 60 * G_USEC_PER_SEC;
+constexpr gint64 kRecoveryWindowMicroseconds = gint64{60} * G_USEC_PER_SEC;
 
 struct Recovery {
   std::string label;
