@@ -111,7 +111,8 @@ void check_uri(const AppOrigin& app, std::string_view rest) {
   fuzz::require(response->status == 200, "refused a packaged file", {uri, *key});
   fuzz::require(std::equal(response->body.begin(), response->body.end(), entry->bytes.begin(), entry->bytes.end()),
                 "answered other bytes than the table's", {uri, *key});
-  fuzz::require(response->content_type == shell::packaged::content_type(*key),
+  fuzz::require(response->content_type ==
+                    shell::packaged::header_content_type(shell::packaged::content_type(*key)),
                 "answered without the key's content type", {uri, std::string(response->content_type)});
   const bool wants_policy =
       shell::packaged::is_html(*key) && !context().config.content_security_policy.empty();

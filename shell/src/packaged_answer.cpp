@@ -8,11 +8,14 @@
 namespace shell::packaged {
 namespace {
 
+constexpr std::string_view kTextTypes = "text/";
+constexpr std::string_view kUtf8 = "; charset=utf-8";
+
 Response not_found() {
   constexpr std::string_view kText = "Not Found";
   return {.status = 404,
           .reason = "Not Found",
-          .content_type = "text/plain",
+          .content_type = header_content_type("text/plain"),
           .policy = std::nullopt,
           .body = std::vector<std::uint8_t>(kText.begin(), kText.end())};
 }
@@ -24,6 +27,14 @@ bool at_origin(const url::Url& address, std::string_view app_origin) {
 }
 
 }  // namespace
+
+std::string header_content_type(std::string_view type) {
+  std::string value{type};
+  if (type.starts_with(kTextTypes)) {
+    value += kUtf8;
+  }
+  return value;
+}
 
 std::optional<Response> answer(const Context& context, std::string_view app_origin, std::string_view uri) {
   const auto parsed = url::parse(uri);
@@ -40,7 +51,7 @@ std::optional<Response> answer(const Context& context, std::string_view app_orig
   }
   Response response{.status = 200,
                     .reason = "OK",
-                    .content_type = content_type(*key),
+                    .content_type = header_content_type(content_type(*key)),
                     .policy = std::nullopt,
                     .body = *std::move(bytes)};
   const auto& policy = context.config.content_security_policy;

@@ -15,11 +15,16 @@ namespace shell::packaged {
 struct Response {
   int status = 0;
   std::string_view reason;
-  std::string_view content_type;
+  /// The "Content-Type" value, with the character set for text.
+  std::string content_type;
   /// The "Content-Security-Policy" value, for a page served under the policy.
   std::optional<std::string> policy;
   std::vector<std::uint8_t> body;
 };
+
+/// The "Content-Type" value for `type`: text is declared UTF-8, which the
+/// packaged files are, so that no engine guesses another encoding.
+std::string header_content_type(std::string_view type);
 
 /// The answer to a request for `uri`, or nothing when `uri` is not at
 /// `app_origin` ("scheme://host", no port) and the request is not ours to

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "com_ptr.hpp"
 #include "shell/app.hpp"
@@ -22,8 +23,23 @@ struct WindowState {
   HWND hwnd = nullptr;
   std::optional<double> min_width;
   std::optional<double> min_height;
+  /// What the web view loads first and the filter its navigations meet,
+  /// kept to make the web view again after its browser process failed.
+  std::wstring start;
+  NavigationFilter filter = nullptr;
+  /// The environment the web view was made in.
+  webview2::ComPtr<webview2::Environment> environment;
   webview2::ComPtr<webview2::Controller> controller;
   webview2::ComPtr<webview2::WebView> view;
+  /// Admitted new-window targets waiting to load in this window. Only a
+  /// wake-up is posted for them: any process may post to our window, so a
+  /// message never carries anything that we would trust.
+  std::vector<std::wstring> pending_navigations;
+  /// Set by the runtime's report that the browser process exited; the
+  /// wake-up that follows makes the web view again only while it is set.
+  bool browser_failed = false;
+  /// How often the web view has been made again.
+  int remade = 0;
   /// True while build_window waits for the web view; the window is then
   /// only marked closed, and build_window forgets it.
   bool building = true;

@@ -115,6 +115,10 @@ Result<> wait_for(const bool& done, std::string_view what) {
 }
 
 std::expected<void, RunError> run(Context context, SetupHook hook) {
+  // The client is often started from a downloads folder: libraries that the
+  // system loads on our behalf later must come from the system folder, never
+  // from beside the executable.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   const Apartment apartment;
   if (FAILED(apartment.result())) {
     return cannot_start(Error{"COM cannot start on the main thread: " +

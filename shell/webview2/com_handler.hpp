@@ -86,6 +86,8 @@ using WebResourceRequested = Handler<WebResourceRequestedHandler, kIidWebResourc
                                      WebView*, WebResourceRequestedArgs*>;
 using WebMessageReceived = Handler<WebMessageReceivedHandler, kIidWebMessageReceivedHandler,
                                    WebView*, WebMessageReceivedArgs*>;
+using ProcessFailed =
+    Handler<ProcessFailedHandler, kIidProcessFailedHandler, WebView*, ProcessFailedArgs*>;
 using ScriptAdded = Handler<ScriptAddedHandler, kIidScriptAddedHandler, HRESULT, LPCWSTR>;
 
 static_assert(std::is_standard_layout_v<NavigationStarting>);

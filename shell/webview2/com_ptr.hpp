@@ -50,6 +50,8 @@ class ComPtr {
     reset();
     return &p_;
   }
+  /// The same slot for QueryInterface, which writes through a void**.
+  void** put_void() { return reinterpret_cast<void**>(put()); }
   void reset() {
     if (T* p = std::exchange(p_, nullptr)) {
       if constexpr (requires { p->lpVtbl; }) {

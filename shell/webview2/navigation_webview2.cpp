@@ -1,7 +1,8 @@
 #include "navigation_webview2.hpp"
 
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "com_handler.hpp"
 #include "../src/navigation_rule.hpp"
@@ -31,24 +32,34 @@ HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStar
 
 // A new window never opens, neither here nor in a browser: an admitted
 // address is loaded in this window once the event has returned.
-HRESULT on_new_window(NavigationFilter filter, HWND window,
+HRESULT on_new_window(NavigationFilter filter, WindowState& window,
                       webview2::NewWindowRequestedArgs* args) {
   const HRESULT handled = args->lpVtbl->put_Handled(args, TRUE);
   LPWSTR uri = nullptr;
   if (FAILED(args->lpVtbl->get_Uri(args, &uri))) {
     return handled;
   }
-  auto target = std::make_unique<std::wstring>(webview2::take_string(uri));
-  if (admits(filter, webview2::to_utf8(*target))) {
-    if (PostMessageW(window, kNavigateMessage, 0, reinterpret_cast<LPARAM>(target.get()))) {
-      // The message owns the address now; its handler deletes it.
-      static_cast<void>(target.release());
-    }
+  std::wstring target = webview2::take_string(uri);
+  if (admits(filter, webview2::to_utf8(target)) && window.hwnd != nullptr) {
+    window.pending_navigations.push_back(std::move(target));
+    PostMessageW(window.hwnd, kNavigateMessage, 0, 0);
   }
   return handled;
 }
 
 }  // namespace
+
+void load_pending(WindowState& window) {
+  std::vector<std::wstring> targets;
+  targets.swap(window.pending_navigations);
+  webview2::WebView* view = window.view.get();
+  if (view == nullptr) {
+    return;
+  }
+  for (const auto& target : targets) {
+    view->lpVtbl->Navigate(view, target.c_str());
+  }
+}
 
 Result<> guard_navigation(WindowState& window, NavigationFilter filter) {
   webview2::WebView* view = window.view.get();
@@ -63,10 +74,12 @@ Result<> guard_navigation(WindowState& window, NavigationFilter filter) {
     return fail("window \"" + window.label +
                 "\": the navigation filter cannot be set: " + webview2::hresult_text(added));
   }
-  HWND hwnd = window.hwnd;
+  // The window outlives the handler: closing it closes the controller, which
+  // lets go of every handler before the window's state goes.
+  WindowState* owner = &window;
   auto new_window = webview2::NewWindowRequested::make(
-      [filter, hwnd](webview2::WebView*, webview2::NewWindowRequestedArgs* args) {
-        return on_new_window(filter, hwnd, args);
+      [filter, owner](webview2::WebView*, webview2::NewWindowRequestedArgs* args) {
+        return on_new_window(filter, *owner, args);
       });
   if (const HRESULT added =
           view->lpVtbl->add_NewWindowRequested(view, new_window->as_interface(), &token);

@@ -6,9 +6,12 @@
 
 namespace shell::backend {
 
-/// The window message that carries a new-window target to load in the window
-/// itself; its LPARAM is a heap `std::wstring` the receiver takes over.
+/// The window message that wakes the window to load its pending new-window
+/// targets. Its parameters mean nothing: anyone may post it.
 inline constexpr UINT kNavigateMessage = WM_APP + 1;
+
+/// Loads the window's pending new-window targets, oldest first.
+void load_pending(WindowState& window);
 
 /// Cancels refused navigations; turns new-window requests into navigations of
 /// this window when the filter admits their address, and into nothing otherwise.

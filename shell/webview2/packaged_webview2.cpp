@@ -27,6 +27,24 @@ std::string header_lines(const packaged::Response& response) {
   return lines;
 }
 
+// Where the runtime can tell request sources apart, the filter takes every
+// one, so that requests from workers meet the packaged answer too instead of
+// going to the network; older runtimes filter documents' requests only.
+HRESULT add_filter(webview2::WebView* view, const std::wstring& filter) {
+  ComPtr<webview2::WebView22> newer;
+  if (SUCCEEDED(view->lpVtbl->QueryInterface(view, webview2::kIidWebView22, newer.put_void())) &&
+      newer) {
+    const HRESULT added = newer->lpVtbl->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        newer.get(), filter.c_str(), webview2::kResourceContextAll,
+        webview2::kRequestSourceKindsAll);
+    if (SUCCEEDED(added)) {
+      return added;
+    }
+  }
+  return view->lpVtbl->AddWebResourceRequestedFilter(view, filter.c_str(),
+                                                     webview2::kResourceContextAll);
+}
+
 HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
   ComPtr<webview2::WebResourceRequest> request;
   if (const HRESULT got = args->lpVtbl->get_Request(args, request.put()); FAILED(got)) {
@@ -79,8 +97,7 @@ Result<> serve_packaged(AppState& state, WindowState& window) {
   if (SUCCEEDED(added)) {
     // Every path at the application's own origin.
     const std::wstring filter = webview2::to_utf16(kAppOrigin) + L"/*";
-    added = view->lpVtbl->AddWebResourceRequestedFilter(view, filter.c_str(),
-                                                        webview2::kResourceContextAll);
+    added = add_filter(view, filter);
   }
   if (FAILED(added)) {
     return fail("window \"" + window.label +

@@ -1,17 +1,29 @@
-// The runtime lookup's view of this Windows system: its registry and files.
+// The runtime lookup's view of this Windows system: its registry, its
+// environment and its files.
 #pragma once
 
 #include "runtime_lookup.hpp"
 
 namespace shell::webview2 {
 
-/// Reads the machine's records from the 32-bit registry view, where the
-/// runtime's installer writes them, and the user's from HKEY_CURRENT_USER.
+/// Reads the machine's installation records from the 32-bit registry view,
+/// where the runtime's installer writes them, the user's from
+/// HKEY_CURRENT_USER, and policies from the view they are written to.
 class SystemRuntimeProbe final : public RuntimeProbe {
  public:
   std::optional<std::wstring> read_text(Scope scope, std::wstring_view subkey,
                                         std::wstring_view name) const override;
+  std::optional<std::wstring> read_policy(Scope scope, std::wstring_view subkey,
+                                          std::wstring_view name) const override;
+  std::optional<std::wstring> environment(std::wstring_view name) const override;
   bool file_exists(const std::wstring& path) const override;
 };
+
+/// The name and folder of this process's executable, for the overrides.
+struct AppIdentity {
+  std::wstring name;
+  std::wstring folder;
+};
+AppIdentity this_executable();
 
 }  // namespace shell::webview2

@@ -26,8 +26,19 @@ struct EventToken {
 /// COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC: focus moved by the application.
 inline constexpr int kMoveFocusProgrammatic = 0;
 
+/// COREWEBVIEW2_PROCESS_FAILED_KIND: the browser process exited (the
+/// environment and every web view of it are gone), a page's renderer exited,
+/// or it stopped answering.
+inline constexpr int kBrowserProcessExited = 0;
+inline constexpr int kRenderProcessExited = 1;
+inline constexpr int kRenderProcessUnresponsive = 2;
+
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for requests of every kind.
 inline constexpr int kResourceContextAll = 0;
+
+/// COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL: documents, shared and
+/// service workers alike.
+inline constexpr int kRequestSourceKindsAll = static_cast<int>(0xFFFFFFFFU);
 
 // Interface identifiers.
 inline constexpr GUID kIidUnknown = {
@@ -38,6 +49,9 @@ inline constexpr GUID kIidController = {
     0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
 inline constexpr GUID kIidWebView = {
     0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
+/// ICoreWebView2_22.
+inline constexpr GUID kIidWebView22 = {
+    0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
 inline constexpr GUID kIidSettings = {
     0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
 inline constexpr GUID kIidNavigationStartingArgs = {
@@ -50,6 +64,8 @@ inline constexpr GUID kIidWebResourceRequest = {
     0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
 inline constexpr GUID kIidWebResourceResponse = {
     0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
+inline constexpr GUID kIidEnvironmentOptions = {
+    0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
 inline constexpr GUID kIidEnvironmentCompletedHandler = {
     0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
 inline constexpr GUID kIidControllerCompletedHandler = {
@@ -64,6 +80,10 @@ inline constexpr GUID kIidWebMessageReceivedHandler = {
     0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
 inline constexpr GUID kIidWebMessageReceivedArgs = {
     0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};
+inline constexpr GUID kIidProcessFailedHandler = {
+    0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
+inline constexpr GUID kIidProcessFailedArgs = {
+    0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
 inline constexpr GUID kIidScriptAddedHandler = {
     0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 
@@ -74,12 +94,15 @@ struct NavigationStartingHandler;
 struct NewWindowRequestedHandler;
 struct WebResourceRequestedHandler;
 struct WebMessageReceivedHandler;
+struct ProcessFailedHandler;
 /// ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler.
 struct ScriptAddedHandler;
 
 struct Environment;
+struct EnvironmentOptions;
 struct Controller;
 struct WebView;
+struct WebView22;
 struct Settings;
 struct NavigationStartingArgs;
 struct NewWindowRequestedArgs;
@@ -87,6 +110,7 @@ struct WebResourceRequestedArgs;
 struct WebResourceRequest;
 struct WebResourceResponse;
 struct WebMessageReceivedArgs;
+struct ProcessFailedArgs;
 
 /// ICoreWebView2Environment.
 struct EnvironmentVtbl {
@@ -100,6 +124,26 @@ struct EnvironmentVtbl {
 };
 struct Environment {
   const EnvironmentVtbl* lpVtbl;
+};
+
+/// ICoreWebView2EnvironmentOptions: we implement it, the runtime reads it.
+struct EnvironmentOptionsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(EnvironmentOptions*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(EnvironmentOptions*);
+  ULONG(STDMETHODCALLTYPE* Release)(EnvironmentOptions*);
+  HRESULT(STDMETHODCALLTYPE* get_AdditionalBrowserArguments)(EnvironmentOptions*, LPWSTR*);
+  HRESULT(STDMETHODCALLTYPE* put_AdditionalBrowserArguments)(EnvironmentOptions*, LPCWSTR);
+  HRESULT(STDMETHODCALLTYPE* get_Language)(EnvironmentOptions*, LPWSTR*);
+  HRESULT(STDMETHODCALLTYPE* put_Language)(EnvironmentOptions*, LPCWSTR);
+  HRESULT(STDMETHODCALLTYPE* get_TargetCompatibleBrowserVersion)(EnvironmentOptions*, LPWSTR*);
+  HRESULT(STDMETHODCALLTYPE* put_TargetCompatibleBrowserVersion)(EnvironmentOptions*, LPCWSTR);
+  HRESULT(STDMETHODCALLTYPE* get_AllowSingleSignOnUsingOSPrimaryAccount)
+  (EnvironmentOptions*, BOOL*);
+  HRESULT(STDMETHODCALLTYPE* put_AllowSingleSignOnUsingOSPrimaryAccount)
+  (EnvironmentOptions*, BOOL);
+};
+struct EnvironmentOptions {
+  const EnvironmentOptionsVtbl* lpVtbl;
 };
 
 /// ICoreWebView2Controller.
@@ -164,14 +208,14 @@ struct WebViewVtbl {
   Unused remove_ScriptDialogOpening;
   Unused add_PermissionRequested;
   Unused remove_PermissionRequested;
-  Unused add_ProcessFailed;
+  HRESULT(STDMETHODCALLTYPE* add_ProcessFailed)(WebView*, ProcessFailedHandler*, EventToken*);
   Unused remove_ProcessFailed;
   HRESULT(STDMETHODCALLTYPE* AddScriptToExecuteOnDocumentCreated)
   (WebView*, LPCWSTR, ScriptAddedHandler*);
   Unused RemoveScriptToExecuteOnDocumentCreated;
   Unused ExecuteScript;
   Unused CapturePreview;
-  Unused Reload;
+  HRESULT(STDMETHODCALLTYPE* Reload)(WebView*);
   Unused PostWebMessageAsJson;
   HRESULT(STDMETHODCALLTYPE* PostWebMessageAsString)(WebView*, LPCWSTR);
   HRESULT(STDMETHODCALLTYPE* add_WebMessageReceived)
@@ -201,9 +245,29 @@ struct WebViewVtbl {
   (WebView*, WebResourceRequestedHandler*, EventToken*);
   Unused remove_WebResourceRequested;
   HRESULT(STDMETHODCALLTYPE* AddWebResourceRequestedFilter)(WebView*, LPCWSTR, int);
+  Unused RemoveWebResourceRequestedFilter;
+  Unused add_WindowCloseRequested;
+  Unused remove_WindowCloseRequested;
 };
 struct WebView {
   const WebViewVtbl* lpVtbl;
+};
+
+/// ICoreWebView2_22, reached by QueryInterface on a web view of a runtime
+/// that has it. Its ancestors ICoreWebView2_2 to _21 add 62 slots that we
+/// never call.
+struct WebView22Vtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView22*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebView22*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebView22*);
+  Unused web_view[58];
+  Unused web_view_2_to_21[62];
+  HRESULT(STDMETHODCALLTYPE* AddWebResourceRequestedFilterWithRequestSourceKinds)
+  (WebView22*, LPCWSTR, int, int);
+  Unused RemoveWebResourceRequestedFilterWithRequestSourceKinds;
+};
+struct WebView22 {
+  const WebView22Vtbl* lpVtbl;
 };
 
 /// ICoreWebView2Settings.
@@ -304,6 +368,17 @@ struct WebMessageReceivedArgs {
   const WebMessageReceivedArgsVtbl* lpVtbl;
 };
 
+/// ICoreWebView2ProcessFailedEventArgs.
+struct ProcessFailedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(ProcessFailedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(ProcessFailedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(ProcessFailedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_ProcessFailedKind)(ProcessFailedArgs*, int*);
+};
+struct ProcessFailedArgs {
+  const ProcessFailedArgsVtbl* lpVtbl;
+};
+
 /// The runtime's environment export: (always 1, 0 for an installed runtime,
 /// browsing-data folder, options or null, completion handler).
 using CreateEnvironmentFn = HRESULT(STDMETHODCALLTYPE*)(BOOL, int, LPCWSTR, IUnknown*,
@@ -319,6 +394,12 @@ static_assert(sizeof(BOOL) == 4 && sizeof(RECT) == 16);
 static_assert(offsetof(EnvironmentVtbl, CreateCoreWebView2Controller) == slot(3));
 static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
 
+static_assert(offsetof(EnvironmentOptionsVtbl, get_AdditionalBrowserArguments) == slot(3));
+static_assert(offsetof(EnvironmentOptionsVtbl, get_Language) == slot(5));
+static_assert(offsetof(EnvironmentOptionsVtbl, get_TargetCompatibleBrowserVersion) == slot(7));
+static_assert(offsetof(EnvironmentOptionsVtbl, put_AllowSingleSignOnUsingOSPrimaryAccount) ==
+              slot(10));
+
 static_assert(offsetof(ControllerVtbl, put_IsVisible) == slot(4));
 static_assert(offsetof(ControllerVtbl, put_Bounds) == slot(6));
 static_assert(offsetof(ControllerVtbl, MoveFocus) == slot(12));
@@ -330,12 +411,19 @@ static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
 static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
 static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
 static_assert(offsetof(WebViewVtbl, add_FrameNavigationStarting) == slot(17));
+static_assert(offsetof(WebViewVtbl, add_ProcessFailed) == slot(25));
 static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
+static_assert(offsetof(WebViewVtbl, Reload) == slot(31));
 static_assert(offsetof(WebViewVtbl, PostWebMessageAsString) == slot(33));
 static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));
 static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
 static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
 static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
+static_assert(sizeof(WebViewVtbl) == slot(61));
+
+static_assert(offsetof(WebView22Vtbl, AddWebResourceRequestedFilterWithRequestSourceKinds) ==
+              slot(123));
+static_assert(sizeof(WebView22Vtbl) == slot(125));
 
 static_assert(offsetof(SettingsVtbl, put_AreDevToolsEnabled) == slot(12));
 
@@ -349,6 +437,8 @@ static_assert(offsetof(WebResourceRequestedArgsVtbl, get_Request) == slot(3));
 static_assert(offsetof(WebResourceRequestedArgsVtbl, put_Response) == slot(5));
 
 static_assert(offsetof(WebResourceRequestVtbl, get_Uri) == slot(3));
+
+static_assert(offsetof(ProcessFailedArgsVtbl, get_ProcessFailedKind) == slot(3));
 
 static_assert(offsetof(WebMessageReceivedArgsVtbl, get_Source) == slot(3));
 static_assert(offsetof(WebMessageReceivedArgsVtbl, TryGetWebMessageAsString) == slot(5));

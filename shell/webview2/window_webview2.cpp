@@ -10,6 +10,7 @@
 #include "environment_webview2.hpp"
 #include "navigation_webview2.hpp"
 #include "packaged_webview2.hpp"
+#include "recovery_webview2.hpp"
 #include "utf16.hpp"
 #include "win_error.hpp"
 
@@ -104,13 +105,12 @@ LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         controller->lpVtbl->NotifyParentWindowPositionChanged(controller);
       }
       break;
-    case kNavigateMessage: {
-      const std::unique_ptr<std::wstring> target(reinterpret_cast<std::wstring*>(lparam));
-      if (webview2::WebView* view = window->view.get()) {
-        view->lpVtbl->Navigate(view, target->c_str());
-      }
+    case kNavigateMessage:
+      load_pending(*window);
       return 0;
-    }
+    case kRemakeMessage:
+      remake_web_view(*window);
+      return 0;
     case WM_DESTROY:
       closed(hwnd, *window);
       return 0;
@@ -151,7 +151,19 @@ Result<> register_class(AppState& state) {
   return {};
 }
 
-Result<ComPtr<webview2::Controller>> create_controller(AppState& state, WindowState& window) {
+// A failed creation is tried once more from a new environment, as the
+// runtime's guidance advises; not when the window went, nor when the data
+// folder is in use with other options, which no retry changes.
+constexpr int kControllerAttempts = 2;
+constexpr HRESULT kDataFolderInUse = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+struct ControllerFailure {
+  Error error;
+  bool final = false;
+};
+
+std::expected<ComPtr<webview2::Controller>, ControllerFailure> try_controller(
+    AppState& state, WindowState& window) {
   struct Outcome {
     bool done = false;
     HRESULT code = E_PENDING;
@@ -173,16 +185,42 @@ Result<ComPtr<webview2::Controller>> create_controller(AppState& state, WindowSt
   if (FAILED(started)) {
     outcome->code = started;
   } else if (auto waited = wait_for(outcome->done, "the web view"); !waited) {
-    return std::unexpected(waited.error());
+    return std::unexpected(ControllerFailure{.error = waited.error(), .final = true});
   }
   if (window.hwnd == nullptr) {
-    return fail("window \"" + window.label + "\" was closed before its web view was ready");
+    return std::unexpected(ControllerFailure{
+        .error = Error{"window \"" + window.label + "\" was closed before its web view was ready"},
+        .final = true});
   }
   if (FAILED(outcome->code) || !outcome->controller) {
-    return fail("window \"" + window.label +
-                "\": the web view cannot be created: " + webview2::hresult_text(outcome->code));
+    const HRESULT code = FAILED(outcome->code) ? outcome->code : E_POINTER;
+    return std::unexpected(ControllerFailure{
+        .error = Error{"window \"" + window.label +
+                       "\": the web view cannot be created: " + webview2::hresult_text(code)},
+        .final = code == E_ABORT || code == kDataFolderInUse});
   }
   return std::move(outcome->controller);
+}
+
+Result<ComPtr<webview2::Controller>> create_controller(WindowState& window) {
+  AppState& state = *window.app;
+  ControllerFailure failure;
+  for (int attempt = 0; attempt < kControllerAttempts; ++attempt) {
+    if (auto environment = ensure_environment(state); !environment) {
+      return std::unexpected(environment.error());
+    }
+    auto made = try_controller(state, window);
+    if (made) {
+      window.environment = ComPtr<webview2::Environment>::retain(state.environment.get());
+      return *std::move(made);
+    }
+    failure = std::move(made.error());
+    if (failure.final) {
+      break;
+    }
+    state.environment.reset();
+  }
+  return std::unexpected(failure.error);
 }
 
 Result<> configure(WindowState& window) {
@@ -200,8 +238,10 @@ Result<> configure(WindowState& window) {
   return attach_command_channel(window, window.app->context.authority);
 }
 
-Result<> open_web_view(AppState& state, WindowState& window, const WindowSpec& spec) {
-  auto controller = create_controller(state, window);
+}  // namespace
+
+Result<> open_web_view(WindowState& window) {
+  auto controller = create_controller(window);
   if (!controller) {
     return std::unexpected(controller.error());
   }
@@ -214,24 +254,28 @@ Result<> open_web_view(AppState& state, WindowState& window, const WindowSpec& s
   if (auto configured = configure(window); !configured) {
     return configured;
   }
-  if (auto guarded = guard_navigation(window, spec.filter); !guarded) {
+  if (auto guarded = guard_navigation(window, window.filter); !guarded) {
     return guarded;
   }
-  if (auto served = serve_packaged(state, window); !served) {
+  if (auto served = serve_packaged(*window.app, window); !served) {
     return served;
+  }
+  if (auto watched = watch_processes(window); !watched) {
+    return watched;
   }
   fit_web_view(window, IsIconic(window.hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED);
   if (GetFocus() == window.hwnd) {
     raw->lpVtbl->MoveFocus(raw, webview2::kMoveFocusProgrammatic);
   }
-  const std::wstring start = webview2::to_utf16(spec.start.href());
   webview2::WebView* view = window.view.get();
-  if (const HRESULT went = view->lpVtbl->Navigate(view, start.c_str()); FAILED(went)) {
-    return fail("window \"" + window.label + "\": cannot load \"" + spec.start.href() +
-                "\": " + webview2::hresult_text(went));
+  if (const HRESULT went = view->lpVtbl->Navigate(view, window.start.c_str()); FAILED(went)) {
+    return fail("window \"" + window.label + "\": cannot load \"" +
+                webview2::to_utf8(window.start) + "\": " + webview2::hresult_text(went));
   }
   return {};
 }
+
+namespace {
 
 void resize_for_monitor(HWND hwnd, const WindowSpec& spec) {
   const unsigned dpi = webview2::window_dpi(hwnd);
@@ -267,6 +311,8 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   window.label = spec.label;
   window.min_width = spec.min_width;
   window.min_height = spec.min_height;
+  window.start = webview2::to_utf16(spec.start.href());
+  window.filter = spec.filter;
 
   const std::wstring title = webview2::to_utf16(spec.title);
   // Placed by the system, then sized once the monitor it landed on is known.
@@ -281,7 +327,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   ShowWindow(window.hwnd, SW_SHOWDEFAULT);
   UpdateWindow(window.hwnd);
 
-  if (auto opened = open_web_view(state, window, spec); !opened) {
+  if (auto opened = open_web_view(window); !opened) {
     if (window.hwnd != nullptr) {
       DestroyWindow(window.hwnd);
     }

@@ -6,6 +6,12 @@
 // as a runtime would: an environment, a controller and a web view that log
 // what the shell asks of them on standard error, and that put a fixed series
 // of navigations, new-window requests and resource requests to the shell.
+// It logs what its export receives (the options object read through its
+// getters, and the file it was loaded from). FAKE_WEBVIEW2_FAIL_FIRST
+// ("environment" or "controller") fails the first creation of that kind with
+// E_FAIL; FAKE_WEBVIEW2_FAILURES (process-failure kinds, comma-separated)
+// raises them one by one once the events are played, each after the page has
+// loaded again.
 #include <objbase.h>
 #include <windows.h>
 
@@ -136,6 +142,15 @@ const WebResourceRequestedArgsVtbl kResourceVtbl{&query,       &keep,   &keep,
                                                  &get_request, nullptr, &put_response};
 WebResourceRequestedArgs resource_args{&kResourceVtbl};
 
+int failed_kind = 0;
+HRESULT STDMETHODCALLTYPE get_failed_kind(ProcessFailedArgs*, int* kind) {
+  *kind = failed_kind;
+  return S_OK;
+}
+const ProcessFailedArgsVtbl kFailedVtbl{&query, &keep, &keep, &get_failed_kind};
+ProcessFailedArgs failed_args{&kFailedVtbl};
+EventHandler<ProcessFailedArgs>* on_failed = nullptr;
+
 const WebResourceResponseVtbl kResponseVtbl{&query, &keep, &keep};
 WebResourceResponse response{&kResponseVtbl};
 
@@ -151,11 +166,37 @@ HRESULT STDMETHODCALLTYPE get_settings(WebView*, Settings** out) {
   *out = &settings;
   return S_OK;
 }
+void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD);
+
+// The process failures still to raise, and whether the series has begun.
+std::string failures;
+bool failing = false;
+
+// The page loaded again: the next failure follows a little later.
+void loaded_again() {
+  if (failing && !failures.empty()) {
+    SetTimer(nullptr, 0, 300, &raise_failure);
+  }
+}
+
 HRESULT STDMETHODCALLTYPE navigate(WebView*, LPCWSTR uri) {
   say("navigate", uri);
   if (start.empty()) {
     start = uri;
+  } else if (start == uri) {
+    loaded_again();
   }
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE reload(WebView*) {
+  say("reload");
+  loaded_again();
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE add_failed(WebView*, ProcessFailedHandler* handler, EventToken*) {
+  on_failed = reinterpret_cast<EventHandler<ProcessFailedArgs>*>(handler);
+  on_failed->lpVtbl->AddRef(on_failed);
+  say("process failure handler");
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_starting(WebView*, NavigationStartingHandler* handler, EventToken*) {
@@ -185,6 +226,13 @@ HRESULT STDMETHODCALLTYPE add_filter(WebView*, LPCWSTR uri, int) {
   say("resource filter", uri);
   return S_OK;
 }
+HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int, int kinds) {
+  say("resource filter", uri,
+      kinds == kRequestSourceKindsAll ? " from every source" : " from some sources");
+  return S_OK;
+}
+WebView22Vtbl view22_vtbl{};
+WebView22 view22{&view22_vtbl};
 HRESULT STDMETHODCALLTYPE add_script(WebView*, LPCWSTR, ScriptAddedHandler*) {
   say("document script");
   return S_OK;
@@ -195,6 +243,20 @@ HRESULT STDMETHODCALLTYPE add_message(WebView*, WebMessageReceivedHandler*, Even
 }
 WebViewVtbl view_vtbl{};
 WebView view{&view_vtbl};
+
+// A runtime from before ICoreWebView2_22 (FAKE_WEBVIEW2_BEFORE_22 set) denies it.
+HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
+  if (IsEqualIID(iid, kIidWebView22)) {
+    if (std::getenv("FAKE_WEBVIEW2_BEFORE_22") != nullptr) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = &view22;
+    return S_OK;
+  }
+  *out = self;
+  return S_OK;
+}
 
 // --- the controller ---------------------------------------------------------------
 HRESULT STDMETHODCALLTYPE put_visible(Controller*, BOOL visible) {
@@ -253,19 +315,51 @@ void resource(const wchar_t* uri) {
   say("resource", uri, answered == &response ? " answered" : " left to the network");
 }
 
+void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (failures.empty() || on_failed == nullptr) {
+    return;
+  }
+  const auto comma = failures.find(',');
+  failed_kind = static_cast<int>(std::strtol(failures.substr(0, comma).c_str(), nullptr, 10));
+  failures = comma == std::string::npos ? std::string{} : failures.substr(comma + 1);
+  std::fprintf(stderr, "fake runtime: process failed, kind %d\n", failed_kind);
+  std::fflush(stderr);
+  EventHandler<ProcessFailedArgs>* handler = on_failed;
+  handler->lpVtbl->Invoke(handler, &view, &failed_args);
+}
+
+bool played = false;
+
 void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
+  // A web view made again after a failure meets no second series.
+  if (played) {
+    return;
+  }
+  played = true;
   const std::wstring plain = L"http://" + start.substr(std::wcslen(L"https://"));
   navigation(L"https://elsewhere.example/");
   navigation((start + L"dashboard/laser?bridge=installed#x").c_str());
   navigation(plain.c_str());
   frame_navigation(L"https://elsewhere.example/frame");
   frame_navigation((start + L"frame").c_str());
+  // Any process on the desktop can post to the window: messages of the
+  // application's range with addresses that point nowhere must change nothing.
+  for (UINT message = WM_APP; message < WM_APP + 64; ++message) {
+    PostMessageW(parent, message, 0x5EEDF00D, 0x1);
+  }
+  say("foreign messages posted");
   new_window(L"https://elsewhere.example/popup");
   new_window((start + L"opened").c_str());
   resource(L"https://app.localhost/");
   resource(L"https://elsewhere.example/script.js");
   say("events played");
+  if (const char* named = std::getenv("FAKE_WEBVIEW2_FAILURES")) {
+    failures = named;
+    failing = true;
+    loaded_again();
+  }
 }
 
 HRESULT STDMETHODCALLTYPE create_response(Environment*, IStream* content, int status,
@@ -289,18 +383,33 @@ HRESULT STDMETHODCALLTYPE create_response(Environment*, IStream* content, int st
 }
 
 Handler* controller_handler = nullptr;
+HRESULT controller_outcome = S_OK;
+
+/// Whether the first creation of `what` is to fail, counting this one.
+bool fails_first(const char* what, int& made) {
+  const char* named = std::getenv("FAKE_WEBVIEW2_FAIL_FIRST");
+  return ++made == 1 && named != nullptr && std::strcmp(named, what) == 0;
+}
 
 void CALLBACK controller_ready(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   Handler* handler = controller_handler;
   controller_handler = nullptr;
-  handler->lpVtbl->Invoke(handler, S_OK, &controller);
+  std::fprintf(stderr, "fake runtime: controller 0x%08lX\n",
+               static_cast<unsigned long>(controller_outcome));
+  std::fflush(stderr);
+  handler->lpVtbl->Invoke(handler, controller_outcome,
+                          SUCCEEDED(controller_outcome) ? &controller : nullptr);
   handler->lpVtbl->Release(handler);
-  SetTimer(nullptr, 0, 500, &play_events);
+  if (SUCCEEDED(controller_outcome)) {
+    SetTimer(nullptr, 0, 500, &play_events);
+  }
 }
 
 HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
                                             ControllerCompletedHandler* handler) {
+  static int made = 0;
+  controller_outcome = fails_first("controller", made) ? E_FAIL : S_OK;
   parent = window;
   controller_handler = reinterpret_cast<Handler*>(handler);
   controller_handler->lpVtbl->AddRef(controller_handler);
@@ -314,10 +423,15 @@ void fill_tables() {
   settings_vtbl.QueryInterface = &query;
   settings_vtbl.AddRef = settings_vtbl.Release = &keep;
   settings_vtbl.put_AreDevToolsEnabled = &put_dev_tools;
-  view_vtbl.QueryInterface = &query;
+  view_vtbl.QueryInterface = &query_view;
+  view22_vtbl.QueryInterface = &query;
+  view22_vtbl.AddRef = view22_vtbl.Release = &keep;
+  view22_vtbl.AddWebResourceRequestedFilterWithRequestSourceKinds = &add_filter_for_sources;
   view_vtbl.AddRef = view_vtbl.Release = &keep;
   view_vtbl.get_Settings = &get_settings;
   view_vtbl.Navigate = &navigate;
+  view_vtbl.Reload = &reload;
+  view_vtbl.add_ProcessFailed = &add_failed;
   view_vtbl.AddScriptToExecuteOnDocumentCreated = &add_script;
   view_vtbl.add_WebMessageReceived = &add_message;
   view_vtbl.add_NavigationStarting = &add_starting;
@@ -348,15 +462,67 @@ void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {
   handler->lpVtbl->Release(handler);
 }
 
+/// One option, read through its getter as the runtime reads it.
+void say_option(const char* name, HRESULT (STDMETHODCALLTYPE* getter)(EnvironmentOptions*, LPWSTR*),
+                EnvironmentOptions* options) {
+  LPWSTR value = nullptr;
+  const HRESULT got = getter(options, &value);
+  std::fprintf(stderr, "fake runtime: option %s %ls\n", name,
+               FAILED(got) ? L"(failed)" : value != nullptr ? value : L"(none)");
+  std::fflush(stderr);
+  CoTaskMemFree(value);
+}
+
+void say_options(IUnknown* given) {
+  if (given == nullptr) {
+    say("options none");
+    return;
+  }
+  void* asked = nullptr;
+  if (FAILED(given->QueryInterface(kIidEnvironmentOptions, &asked))) {
+    say("options without their interface");
+    return;
+  }
+  auto* options = static_cast<EnvironmentOptions*>(asked);
+  say_option("TargetCompatibleBrowserVersion", options->lpVtbl->get_TargetCompatibleBrowserVersion,
+             options);
+  say_option("AdditionalBrowserArguments", options->lpVtbl->get_AdditionalBrowserArguments,
+             options);
+  say_option("Language", options->lpVtbl->get_Language, options);
+  options->lpVtbl->Release(options);
+}
+
+void say_own_file() {
+  HMODULE self = nullptr;
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&say_own_file), &self);
+  GetModuleFileNameW(self, path, MAX_PATH);
+  say("loaded from", path);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(BOOL flag, int runtime_type, LPCWSTR data_folder,
                                                 IUnknown* options, Handler* handler) {
-  std::fprintf(stderr, "fake runtime: flag %d, type %d, options %s, data folder %ls\n", flag,
-               runtime_type, options == nullptr ? "none" : "some",
+  // The flag is a one-byte bool: the official loader leaves the rest of the
+  // register as it was.
+  std::fprintf(stderr, "fake runtime: flag %d, type %d, data folder %ls\n", flag & 0xFF, runtime_type,
                data_folder != nullptr ? data_folder : L"(none)");
   std::fflush(stderr);
+  say_own_file();
+  say_options(options);
+  // A library planted beside the client, as in a downloads folder, must not
+  // be what a load by name finds.
+  // Asked for the application's folder by name, the library is found: the
+  // search by name alone is what must pass it over.
+  HMODULE planted = LoadLibraryW(L"dromik_planted.dll");
+  say(planted != nullptr ? "a library beside the client loads by name"
+                         : "no library beside the client loads by name");
+  HMODULE beside =
+      LoadLibraryExW(L"dromik_planted.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+  say(beside != nullptr ? "a library beside the client is there" : "no library beside the client");
   if (handler == nullptr) {
     return E_POINTER;
   }
@@ -370,6 +536,10 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   pending = static_cast<Handler*>(asked);
   const char* named = std::getenv("FAKE_WEBVIEW2_OUTCOME");
   outcome = named != nullptr ? static_cast<HRESULT>(std::strtoul(named, nullptr, 16)) : E_FAIL;
+  static int made = 0;
+  if (fails_first("environment", made)) {
+    outcome = E_FAIL;
+  }
   SetTimer(nullptr, 0, 50, &answer);
   return S_OK;
 }

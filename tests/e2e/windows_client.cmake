@@ -48,3 +48,21 @@ add_test(NAME wine_client_fake_window
     $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
     "${_client_work}" "${DROMIK_SERVICE_ORIGIN}" "${PROJECT_SOURCE_DIR}/icons/16x16.png")
 set_tests_properties(wine_client_fake_window PROPERTIES LABELS wine TIMEOUT 300)
+
+# The runtime lookup over machine states: records, overrides by environment
+# variable and by policy, a runtime below the minimum, a retried creation.
+add_test(NAME wine_client_lookup
+  COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
+    "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_lookup_test.sh" $<TARGET_FILE:dromik_desktop>
+    $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
+    "${_client_work}")
+set_tests_properties(wine_client_lookup PROPERTIES LABELS wine TIMEOUT 300)
+# The web view's recovery from failed runtime processes, and its bound.
+foreach(scenario IN ITEMS recover crash-loop)
+  add_test(NAME wine_client_recovery_${scenario}
+    COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/with-display.sh"
+      "${CMAKE_CURRENT_SOURCE_DIR}/wine_client_recovery_test.sh" $<TARGET_FILE:dromik_desktop>
+      $<TARGET_FILE:fake_webview2_runtime> "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh"
+      "${_client_work}" "${DROMIK_SERVICE_ORIGIN}" ${scenario})
+  set_tests_properties(wine_client_recovery_${scenario} PROPERTIES LABELS wine TIMEOUT 300)
+endforeach()

@@ -33,9 +33,11 @@ FAKE_WEBVIEW2_OUTCOME=80070005 timeout 120 wine "$exe" >"$logs/stdout" 2>"$logs/
 stderr=$(tr -d '\r' <"$logs/stderr")
 
 check "the client loaded the runtime found in the $scope record" \
-  grep -qF 'fake runtime: flag 1, type 0, options none, data folder ' <<<"$stderr"
+  grep -qxF 'fake runtime: loaded from C:\fake-webview2\130.0.2849.80\EBWebView\x64\EmbeddedBrowserWebView.dll' <<<"$stderr"
+check "... as an installed runtime, with options of its own" \
+  grep -qxF 'fake runtime: option TargetCompatibleBrowserVersion 86.0.616.0' <<<"$stderr"
 check "it handed over the browsing-data folder named by the identifier" \
-  grep -qE 'data folder [A-Z]:\\.*\\AppData\\Local\\com\.dromik\.desktop$' <<<"$stderr"
+  grep -qE 'type 0, data folder [A-Z]:\\.*\\AppData\\Local\\com\.dromik\.desktop$' <<<"$stderr"
 check "it waited for the runtime's answer" grep -qF 'fake runtime: answering 0x80070005' <<<"$stderr"
 check "no dialog: the runtime is there" bash -c "! grep -qF MSGBOX_OnInit '$logs/stderr'"
 check "the set-up failure names the runtime's error" grep -qxF "$report" <<<"$stderr"

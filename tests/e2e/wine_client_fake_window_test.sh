@@ -26,8 +26,14 @@ mkdir -p "$dll_dir"
 cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
 wine reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d "$version_folder" /f >/dev/null 2>&1
 wineserver -w
+# Started from a downloads folder that also holds a library of the same
+# kind as those the system loads by name.
+downloads=$prefix/drive_c/users/Downloads
+mkdir -p "$downloads"
+cp "$exe" "$downloads/"
+cp "$fake" "$downloads/dromik_planted.dll"
 
-FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" &
+FAKE_WEBVIEW2_OUTCOME=0 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
 has() { log | grep -qxF "fake runtime: $1"; }
@@ -39,9 +45,11 @@ for _ in $(seq 600); do
 done
 check "the stand-in played its events" has "events played"
 check "the start address is loaded" has "navigate $start"
+check "a library planted beside the executable is there" has "a library beside the client is there"
+check "... but not loaded by name" has "no library beside the client loads by name"
 check "developer tools are off in a release build" has "developer tools off"
-check "requests for the application's own origin are intercepted" \
-  has "resource filter https://app.localhost/*"
+check "requests for the application's own origin are intercepted, from workers too" \
+  has "resource filter https://app.localhost/* from every source"
 check "the client area is 1440 x 960" has "bounds 1440 x 960"
 check "the page script is added to every new document" has "document script"
 check "the command channel listens for web messages" has "web message handler"
@@ -53,13 +61,14 @@ check "plain http on the service's host is cancelled" has "navigation http://$ho
 check "a frame of another site is not put to the filter" \
   has "frame navigation https://elsewhere.example/frame unguarded"
 check "a frame on the service's host is not put to it either" has "frame navigation ${start}frame unguarded"
+check "messages that other programs post to the window were sent" has "foreign messages posted"
 check "a refused new window opens nothing" has "new window https://elsewhere.example/popup handled"
 check "... and loads nothing" bash -c "! grep -qF 'navigate https://elsewhere.example/popup' '$logs/stderr'"
 check "an admitted new window opens nothing either" has "new window ${start}opened handled"
 check "... and loads in this window" has "navigate ${start}opened"
 check "the launch page is answered" has "resource https://app.localhost/ answered"
 check "... 200, with the whole page" has "response 200 OK, 243 bytes"
-check "... as HTML" bash -c "tr -d '\r' <'$logs/stderr' | grep -qxF 'Content-Type: text/html'"
+check "... as HTML" bash -c "tr -d '\r' <'$logs/stderr' | grep -qxF 'Content-Type: text/html; charset=utf-8'"
 check "... under the policy" \
   bash -c "tr -d '\r' <'$logs/stderr' | grep -qE \"^Content-Security-Policy: default-src 'self' $origin; connect-src .*http://127.0.0.1:24892\""
 check "other origins go to the network" \

@@ -55,7 +55,7 @@ TEST(PackagedAnswer, ServesPagesUnderThePolicy) {
       ASSERT_TRUE(response.has_value());
       EXPECT_EQ(response->status, 200);
       EXPECT_EQ(response->reason, "OK");
-      EXPECT_EQ(response->content_type, "text/html");
+      EXPECT_EQ(response->content_type, "text/html; charset=utf-8");
       EXPECT_EQ(response->policy, std::string{kPolicy});
       EXPECT_EQ(body_of(*response), kPage);
     }
@@ -81,9 +81,32 @@ TEST(PackagedAnswer, OtherFilesCarryNoPolicy) {
   const auto response = answer(context_with(kPolicy), kOrigins[1], "app://localhost/app.css");
   ASSERT_TRUE(response.has_value());
   EXPECT_EQ(response->status, 200);
-  EXPECT_EQ(response->content_type, "text/css");
+  EXPECT_EQ(response->content_type, "text/css; charset=utf-8");
   EXPECT_FALSE(response->policy.has_value());
   EXPECT_EQ(body_of(*response), "body{}");
+}
+
+TEST(PackagedAnswer, TextIsDeclaredUtf8AndNothingElseIs) {
+  // Without a declared encoding an engine guesses, and may guess wrong on
+  // text outside ASCII; images, fonts, JSON and WebAssembly take no charset.
+  const struct {
+    std::string_view type;
+    std::string_view header;
+  } cases[] = {
+      {"text/html", "text/html; charset=utf-8"},
+      {"text/javascript", "text/javascript; charset=utf-8"},
+      {"text/css", "text/css; charset=utf-8"},
+      {"text/plain", "text/plain; charset=utf-8"},
+      {"application/json", "application/json"},
+      {"image/svg+xml", "image/svg+xml"},
+      {"image/png", "image/png"},
+      {"application/wasm", "application/wasm"},
+      {"font/woff2", "font/woff2"},
+      {"texts/plain", "texts/plain"},
+  };
+  for (const auto& [type, header] : cases) {
+    EXPECT_EQ(header_content_type(type), header);
+  }
 }
 
 TEST(PackagedAnswer, NoPolicyTextMeansNoPolicyHeader) {
@@ -102,7 +125,7 @@ TEST(PackagedAnswer, MissingFilesAreNotFound) {
       const auto response = answer(context, origin, uri);
       ASSERT_TRUE(response.has_value());
       EXPECT_EQ(response->status, 404);
-      EXPECT_EQ(response->content_type, "text/plain");
+      EXPECT_EQ(response->content_type, "text/plain; charset=utf-8");
       EXPECT_FALSE(response->policy.has_value());
     }
     Context without_assets;

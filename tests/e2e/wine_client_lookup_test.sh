@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# wine_client_lookup_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR
+# The runtime lookup under Wine, in one private prefix: the client is started
+# once per machine state, on a stand-in runtime that logs what its export
+# receives (the file it was loaded from, the runtime type, the browsing-data
+# folder, the options) and then fails environment creation with
+# E_ACCESSDENIED, so that each start ends at once with exit status 101.
+# States: a REG_EXPAND_SZ record, each WEBVIEW2_* environment variable, the
+# machine's and the user's policies, a record below the minimum version, and
+# a failed creation that is tried once more. Needs with-display.sh.
+set -euo pipefail
+
+exe=$1 fake=$2 wine_run=$3 work=$4
+source "$(dirname "$0")/wine_prefix.sh"
+
+client_state='Software\Microsoft\EdgeUpdate\ClientState'
+stable="$client_state\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+canary="$client_state\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}"
+policies='Software\Policies\Microsoft\Edge\WebView2'
+dll='EBWebView\x64\EmbeddedBrowserWebView.dll'
+default_data='^fake runtime: flag 1, type 0, data folder [A-Z]:\\.*\\AppData\\Local\\com\.dromik\.desktop$'
+
+export WINEDEBUG=-all,+msgbox
+wine_private_prefix "$wine_run" "$work" lookup
+
+# Runtimes: a stable one, a canary one, an old one and a fixed-version folder.
+install() {  # install FOLDER_UNDER_C
+  mkdir -p "$prefix/drive_c/$1/EBWebView/x64"
+  cp "$fake" "$prefix/drive_c/$1/EBWebView/x64/EmbeddedBrowserWebView.dll"
+}
+install stable/130.0.2849.80
+install canary/132.0.2917.0
+install old/85.0.564.40
+install fixed-runtime
+
+reg() { wine reg "$@" >/dev/null 2>&1; }
+reg add "HKCU\\$stable" /v EBWebView /t REG_EXPAND_SZ /d '%SystemDrive%\stable\130.0.2849.80' /f
+reg add "HKCU\\$canary" /v EBWebView /t REG_SZ /d 'C:\canary\132.0.2917.0' /f
+wineserver -w
+
+# run NAME [VAR=VALUE...]: one start of the client; its standard error in $log.
+run() {
+  local name=$1 status=0
+  shift
+  env "$@" FAKE_WEBVIEW2_OUTCOME=80070005 timeout 120 wine "$exe" \
+    >"$logs/$name.out" 2>"$logs/$name.err" || status=$?
+  log=$(tr -d '\r' <"$logs/$name.err")
+  check "$name: exit status 101 (got $status)" test "$status" = 101
+}
+has() { grep -qxF "fake runtime: $1" <<<"$log"; }
+count() { grep -cxF "fake runtime: $1" <<<"$log" || true; }
+
+run record
+check "a REG_EXPAND_SZ record is expanded" has "loaded from C:\\stable\\130.0.2849.80\\$dll"
+check "the installed runtime is type 0, with our browsing-data folder" grep -qE "$default_data" <<<"$log"
+check "the options carry the oldest runtime version we need" \
+  has "option TargetCompatibleBrowserVersion 86.0.616.0"
+check "... no extra arguments" has "option AdditionalBrowserArguments (none)"
+check "... and no language of our own" has "option Language (none)"
+check "a failed creation is tried once more, on the runtime found again" \
+  test "$(count 'answering 0x80070005')" = 2
+check "the report names the runtime's error" \
+  grep -qxF 'error while setting up the application: the WebView2 environment cannot be created: 0x80070005' <<<"$log"
+
+run fixed-by-variable WEBVIEW2_BROWSER_EXECUTABLE_FOLDER='C:\fixed-runtime'
+check "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: the fixed folder is loaded" \
+  has "loaded from C:\\fixed-runtime\\$dll"
+check "... as a fixed-version runtime (type 1)" grep -qE '^fake runtime: flag 1, type 1, ' <<<"$log"
+
+run data-by-variable WEBVIEW2_USER_DATA_FOLDER='C:\admin data'
+check "WEBVIEW2_USER_DATA_FOLDER is the browsing-data folder" \
+  has "flag 1, type 0, data folder C:\\admin data"
+
+# The runtime reads this one from the environment it inherits, as it does
+# under the official loader, which hands nothing over for it either.
+run arguments-by-variable WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS='--lang=ru --disable-gpu'
+check "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS are not repeated in the options" \
+  has "option AdditionalBrowserArguments (none)"
+
+run channel-by-variable WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1
+check "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1: canary before stable" \
+  has "loaded from C:\\canary\\132.0.2917.0\\$dll"
+
+reg add "HKLM\\$policies\\UserDataFolder" /v dromik_desktop.exe /t REG_EXPAND_SZ /d '%SystemDrive%\policy data' /f
+reg add "HKCU\\$policies\\UserDataFolder" /v '*' /t REG_SZ /d 'C:\user policy data' /f
+reg add "HKCU\\$policies\\ReleaseChannelPreference" /v '*' /t REG_DWORD /d 1 /f
+wineserver -w
+run policies
+check "the machine's policy for this application sets the browsing-data folder" \
+  has "flag 1, type 0, data folder C:\\policy data"
+check "the user's channel policy for every application (a number) puts canary first" \
+  has "loaded from C:\\canary\\132.0.2917.0\\$dll"
+
+run variable-over-policy WEBVIEW2_USER_DATA_FOLDER='C:\variable data'
+check "an environment variable wins over a policy" has "flag 1, type 0, data folder C:\\variable data"
+
+reg add "HKCU\\$policies\\BrowserExecutableFolder" /v dromik_desktop.exe /t REG_SZ /d 'C:\fixed-runtime' /f
+wineserver -w
+run fixed-by-policy
+check "the runtime-folder policy loads the fixed folder" has "loaded from C:\\fixed-runtime\\$dll"
+
+# Nothing but a runtime older than the minimum: no runtime at all. The start
+# then meets the missing-runtime dialog; the client waits for it, so it is
+# dismissed as a user would.
+reg delete "HKCU\\$policies" /f
+reg delete "HKCU\\$canary" /f
+reg delete "HKLM\\$policies" /f
+reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\old\85.0.564.40' /f
+wineserver -w
+wine "$exe" >"$logs/old.out" 2>"$logs/old.err" &
+client=$!
+wine_test_cleanup() { if [ -n "${client:-}" ]; then kill "$client" 2>/dev/null || true; fi; }
+box=
+for _ in $(seq 600); do
+  box=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
+  [ -n "$box" ] && break
+  kill -0 "$client" 2>/dev/null || break
+  sleep 0.1
+done
+check "a runtime below 86.0.616.0 brings the missing-runtime dialog" test -n "$box"
+if [ -n "$box" ]; then
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  xdotool key Return
+fi
+status=timeout
+for _ in $(seq 300); do
+  if ! kill -0 "$client" 2>/dev/null; then
+    status=0
+    wait "$client" || status=$?
+    client=
+    break
+  fi
+  sleep 0.1
+done
+log=$(tr -d '\r' <"$logs/old.err")
+check "... and ends as a missing runtime: exit status 101 (got $status)" test "$status" = 101
+check "... with the missing-runtime report" grep -qxF \
+  'error while setting up the application: the Microsoft Edge WebView2 Runtime is not installed' <<<"$log"
+check "... never loading the old runtime" bash -c "! grep -qF 'fake runtime:' <<<\"\$1\"" _ "$log"
+
+if [ "$failures" -ne 0 ]; then
+  for f in "$logs"/*.err; do echo "--- $f:"; cat "$f"; done
+  exit 1
+fi
