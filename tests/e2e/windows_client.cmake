@@ -66,3 +66,6 @@ foreach(scenario IN ITEMS recover crash-loop)
       "${_client_work}" "${DROMIK_SERVICE_ORIGIN}" ${scenario})
   set_tests_properties(wine_client_recovery_${scenario} PROPERTIES LABELS wine TIMEOUT 300)
 endforeach()
+
+# Our declarations against the official SDK header.
+include("${PROJECT_SOURCE_DIR}/tests/sdk/webview2_sdk.cmake")
