@@ -55,7 +55,8 @@ until_seen() {  # until_seen COMMAND...: waits up to 60 s for it to succeed
 case $scenario in
   recover)
     # The last failure is a renderer's again, in the web view made anew.
-    until_seen test "$(count reload)" -ge 3 || true
+    reloaded_thrice() { test "$(count reload)" -ge 3; }
+    until_seen reloaded_thrice || true
     check "the first, failed web view was answered" has "controller 0x80004005"
     check "... and made again from a new environment" test "$(count 'answering 0x00000000')" -ge 2
     check "a runtime before ICoreWebView2_22 gets the plain resource filter" \
@@ -72,7 +73,8 @@ case $scenario in
     check "the web view made anew recovers its renderer too" test "$(count reload)" = 3
     ;;
   crash-loop)
-    until_seen bash -c "tr -d '\r' <'$logs/stderr' | grep -q '^error in window'" || true
+    reported() { log | grep -q '^error in window'; }
+    until_seen reported || true
     check "the web view is made again $remakes times, each on the start address" \
       test "$(count "navigate $start")" = $((remakes + 1))
     check "then the shell reports it on standard error" bash -c \
