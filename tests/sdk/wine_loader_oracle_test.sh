@@ -6,7 +6,11 @@
 # the stand-in runtime, which records what it receives; both must load the
 # same runtime file (or none), as the same runtime type, with the same
 # browsing-data folder override and the same extra browser arguments. A row
-# where ours differs on purpose says so, with the reason. The stand-in fails
+# where ours differs on purpose says so, with the reason. Not compared: the
+# options object. Ours always hands one, whose TargetCompatibleBrowserVersion
+# is 86.0.616.0, the oldest runtime our declarations need; the official loader
+# passes on the application's (the SDK's helper sets the SDK's own runtime
+# version there) or, as for this probe, none. The stand-in fails
 # environment creation, so each start ends at once. Needs with-display.sh.
 set -euo pipefail
 
