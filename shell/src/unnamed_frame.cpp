@@ -37,8 +37,13 @@ RefusedNavigation refused_navigation(std::string_view address) {
     }
     return RefusedNavigation::go_ahead_in_frames;
   }
-  // data:, blob:, file: and other local schemes send nothing over the network.
-  return RefusedNavigation::go_ahead;
+  // data: and blob: send nothing over the network, and the top level meets
+  // their response. Any other scheme may end in an error page over the view
+  // (one no handler takes) or is no page's to embed (file:, the shell's own).
+  if (scheme == "data" || scheme == "blob") {
+    return RefusedNavigation::go_ahead;
+  }
+  return RefusedNavigation::refuse;
 }
 
 std::string top_level_bars(const std::deque<std::string>& addresses) {

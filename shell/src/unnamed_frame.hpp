@@ -6,8 +6,8 @@
 // engine cannot tell the two apart before the request, a refused address is
 // handled by what reaching it could do: a frame-only address goes ahead, a
 // network address goes ahead with the top-level document barred from it before
-// any request leaves, any other goes ahead and the top level is stopped at its
-// response, and what neither stop could catch is refused outright.
+// any request leaves, local content (data:, blob:) goes ahead and the top level
+// is stopped at its response, and what neither stop could catch is refused.
 #pragma once
 
 #include <deque>

@@ -27,7 +27,11 @@ TEST(RefusedNavigation, DependsOnWhatReachingTheAddressCouldDo) {
       // Local content: the top level is stopped at its response.
       {"data:text/html,<p>x</p>", RefusedNavigation::go_ahead},
       {"blob:https://service.test/0c1d", RefusedNavigation::go_ahead},
-      {"file:///etc/hostname", RefusedNavigation::go_ahead},
+      // Anything else: no page's to embed, or an error page over the view.
+      {"file:///etc/hostname", RefusedNavigation::refuse},
+      {"mailto:someone@service.test", RefusedNavigation::refuse},
+      {"report:done", RefusedNavigation::refuse},
+      {"app://localhost/index.html", RefusedNavigation::refuse},
       // What cannot be checked or barred is refused.
       {"https://exa mple.test/", RefusedNavigation::refuse},
       {"", RefusedNavigation::refuse},
