@@ -97,16 +97,7 @@ PY
   xdotool key --clearmodifiers alt+F4
 fi
 
-status=timeout
-for _ in $(seq 300); do
-  if ! kill -0 "$client" 2>/dev/null; then
-    status=0
-    wait "$client" || status=$?
-    client=
-    break
-  fi
-  sleep 0.1
-done
+wait_client_exit
 check "closing the window closes the web view" has "controller closed"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
 check "nothing reported" bash -c "! grep -qE 'error|failed' '$logs/stderr'"

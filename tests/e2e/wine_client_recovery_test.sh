@@ -91,16 +91,7 @@ if [ -n "$window" ]; then
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers alt+F4
 fi
-status=timeout
-for _ in $(seq 300); do
-  if ! kill -0 "$client" 2>/dev/null; then
-    status=0
-    wait "$client" || status=$?
-    client=
-    break
-  fi
-  sleep 0.1
-done
+wait_client_exit
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
 
 if [ "$failures" -ne 0 ]; then

@@ -45,16 +45,7 @@ if [ -n "$box" ]; then
   xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
   xdotool key Return
 fi
-status=timeout
-for _ in $(seq 300); do
-  if ! kill -0 "$client" 2>/dev/null; then
-    status=0
-    wait "$client" || status=$?
-    client=
-    break
-  fi
-  sleep 0.1
-done
+wait_client_exit
 
 check "exit status 101 (got $status)" test "$status" = 101
 check "the set-up failure report on standard error" grep -qxF "$report" <(tr -d '\r' <"$logs/stderr")

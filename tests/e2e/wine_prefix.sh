@@ -18,6 +18,21 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
   if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
 
+# wait_client_exit: waits up to 30 s for the process "$client" to end; sets
+# "status" to its exit status (or "timeout") and clears "client" once reaped.
+wait_client_exit() {
+  status=timeout
+  for _ in $(seq 300); do
+    if ! kill -0 "$client" 2>/dev/null; then
+      status=0
+      wait "$client" || status=$?
+      client=
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
 wine_private_prefix() {
   local wine_run=$1 work=$2 name=$3
   local template=$work/wine-template
