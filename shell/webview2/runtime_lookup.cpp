@@ -101,20 +101,27 @@ bool recent_enough(std::wstring_view folder) {
   return version && kMinimum && *version >= *kMinimum;
 }
 
-std::optional<Runtime> fixed_runtime(const RuntimeProbe& probe, const std::wstring& named) {
-  std::wstring folder = without_trailing_separators(named);
-  if (folder.empty()) {
-    return std::nullopt;
-  }
+// The runtime in `folder`, if the folder holds its DLL: an uninstall can
+// leave a record behind the files, and an override can name any folder.
+std::optional<Runtime> runtime_in(const RuntimeProbe& probe, std::wstring folder,
+                                  std::string_view channel, Scope scope, bool fixed) {
   std::wstring dll = folder + std::wstring{kClientDll};
   if (!probe.file_exists(dll)) {
     return std::nullopt;
   }
   return Runtime{.folder = std::move(folder),
                  .client_dll = std::move(dll),
-                 .channel = "fixed",
-                 .scope = Scope::machine,
-                 .fixed = true};
+                 .channel = channel,
+                 .scope = scope,
+                 .fixed = fixed};
+}
+
+std::optional<Runtime> fixed_runtime(const RuntimeProbe& probe, const std::wstring& named) {
+  std::wstring folder = without_trailing_separators(named);
+  if (folder.empty()) {
+    return std::nullopt;
+  }
+  return runtime_in(probe, std::move(folder), "fixed", Scope::machine, true);
 }
 
 std::optional<Runtime> installed_runtime(const RuntimeProbe& probe, const Channel& channel,
@@ -127,16 +134,7 @@ std::optional<Runtime> installed_runtime(const RuntimeProbe& probe, const Channe
   if (folder.empty() || !recent_enough(folder)) {
     return std::nullopt;
   }
-  // An uninstall can leave the record behind the files.
-  std::wstring dll = folder + std::wstring{kClientDll};
-  if (!probe.file_exists(dll)) {
-    return std::nullopt;
-  }
-  return Runtime{.folder = std::move(folder),
-                 .client_dll = std::move(dll),
-                 .channel = channel.name,
-                 .scope = scope,
-                 .fixed = false};
+  return runtime_in(probe, std::move(folder), channel.name, scope, false);
 }
 
 }  // namespace
