@@ -37,11 +37,18 @@ bool wait_until_ready(SOCKET s, int timeout_ms, bool for_write) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
+  timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  if (!for_write) {
+    // A reset or a closed peer makes the socket readable too (recv then says
+    // which). The socket stands in one set only: Wine's server aborts now and
+    // then when one socket is polled twice, taking every program with it.
+    return select(0, &set, nullptr, nullptr, &tv) > 0;
+  }
+  // A connection that fails shows in the exception set.
   fd_set errors;
   FD_ZERO(&errors);
   FD_SET(s, &errors);
-  timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
-  int n = for_write ? select(0, nullptr, &set, &errors, &tv) : select(0, &set, nullptr, &errors, &tv);
+  const int n = select(0, nullptr, &set, &errors, &tv);
   return n > 0 && FD_ISSET(s, &set);
 }
 
