@@ -22,7 +22,8 @@ struct EarlyFailure {
 
 class FailsBeforeAnyChange : public ::testing::TestWithParam<EarlyFailure> {};
 
-// Steps 1 to 4: one error box with the failure's fixed text, and nothing on
+// A precondition unmet (not Windows, no usable LOCALAPPDATA, a damaged
+// package): one error box with the failure's fixed text, and nothing on
 // disk, in the registry or among the processes has changed.
 TEST_P(FailsBeforeAnyChange, ShowsItsTextAndChangesNothing) {
   FakeSystem system = FakeSystem::with_package();
@@ -42,7 +43,7 @@ TEST_P(FailsBeforeAnyChange, ShowsItsTextAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps1To4, FailsBeforeAnyChange,
+    Preconditions, FailsBeforeAnyChange,
     ::testing::Values(
         EarlyFailure{"NotWindows", [](FakeSystem& s) { s.windows = false; },
                      u"Установщик предназначен только для Windows."},
@@ -95,7 +96,7 @@ void expect_failure_box(const FakeSystem& system, const Outcome& outcome, std::u
   EXPECT_EQ(system.boxes[0].icon, 16u);
 }
 
-TEST(FailsAtStep5, KeepsTheParentFoldersCreatedSoFar) {
+TEST(FailsCreatingTheInstallFolder, KeepsTheParentFoldersCreatedSoFar) {
   FakeSystem system = FakeSystem::with_package();
   system.faults.push_back({"create_folder", u"\\Pelvane", disk_full()});
 
@@ -108,7 +109,7 @@ TEST(FailsAtStep5, KeepsTheParentFoldersCreatedSoFar) {
   EXPECT_THAT(system.state.registry, IsEmpty());
 }
 
-TEST(FailsAtStep5, NamesTheLevelThatIsAFileNotTheInstallFolder) {
+TEST(FailsCreatingTheInstallFolder, NamesTheLevelThatIsAFileNotTheInstallFolder) {
   FakeSystem system = FakeSystem::with_package();
   const Path in_the_way = u"C:\\Users\\user\\AppData\\Local\\Dromik";
   system.add_file(in_the_way, {"not a folder", 1'600'000'000, FAKE_ARCHIVE});
@@ -120,7 +121,7 @@ TEST(FailsAtStep5, NamesTheLevelThatIsAFileNotTheInstallFolder) {
   EXPECT_THAT(system.state.registry, IsEmpty());
 }
 
-TEST(FailsAtStep6, WhenTheTaskKillToolCannotStart) {
+TEST(FailsStoppingTheRunningBridge, WhenTheTaskKillToolCannotStart) {
   FakeSystem system = earlier_install();
   const Snapshot before = system.state;
   system.faults.push_back({"run", u"taskkill.exe", OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."}});
@@ -131,7 +132,7 @@ TEST(FailsAtStep6, WhenTheTaskKillToolCannotStart) {
   EXPECT_EQ(system.state, before);
 }
 
-TEST(FailsAtStep8, KeepsTheNewExecutableAndTheEarlierScript) {
+TEST(FailsCopyingTheStartScript, KeepsTheNewExecutableAndTheEarlierScript) {
   FakeSystem system = earlier_install();
   const Registry earlier_registry = system.state.registry;
   system.faults.push_back({"copy", kScript, disk_full()});
@@ -147,7 +148,7 @@ TEST(FailsAtStep8, KeepsTheNewExecutableAndTheEarlierScript) {
   EXPECT_THAT(system.state.processes, IsEmpty());
 }
 
-TEST(FailsAtStep9, KeepsTheEntriesWrittenBeforeTheFailingOne) {
+TEST(FailsWritingTheRegistry, KeepsTheEntriesWrittenBeforeTheFailingOne) {
   FakeSystem system = FakeSystem::with_package();
   system.faults.push_back({"registry", u"DefaultIcon", denied()});
 
@@ -165,7 +166,7 @@ TEST(FailsAtStep9, KeepsTheEntriesWrittenBeforeTheFailingOne) {
   EXPECT_THAT(system.state.processes, IsEmpty());
 }
 
-TEST(FailsAtStep10, KeepsFilesAndRegistryButRunsNoBridgeAndOpensNoBrowser) {
+TEST(FailsStartingTheBridge, KeepsFilesAndRegistryButRunsNoBridgeAndOpensNoBrowser) {
   FakeSystem system = earlier_install();
   system.faults.push_back({"start", u"", OsError{193, u"Не является приложением Win32."}});
 

@@ -1,4 +1,4 @@
-// Step 7: the executable is replaced by copy and rename, retried only while
+// The executable is replaced by copy and rename, retried only while
 // the system denies access, 20 times at most with 0.25 s pauses.
 #include <functional>
 
@@ -37,7 +37,7 @@ TEST_P(ReplacementRetries, SucceedsOnceTheTargetIsReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Step7, ReplacementRetries,
+    ReplacingTheExecutable, ReplacementRetries,
     ::testing::Values(DeniedCase{"CopySharingViolation", "copy", ERROR_CODE_SHARING_VIOLATION, 3},
                       DeniedCase{"CopyLockViolation", "copy", ERROR_CODE_LOCK_VIOLATION, 1},
                       DeniedCase{"RenameAccessDenied", "rename", ERROR_CODE_ACCESS_DENIED, 4},
@@ -121,7 +121,7 @@ TEST_P(LeftoverTemporaryFile, IsOverwrittenByTheFirstAttempt) {
   EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Step7, LeftoverTemporaryFile,
+INSTANTIATE_TEST_SUITE_P(ReplacingTheExecutable, LeftoverTemporaryFile,
                          ::testing::Values(LeftoverCase{"Plain", FAKE_ARCHIVE},
                                            LeftoverCase{"ReadOnly", FAKE_ARCHIVE | FAKE_READ_ONLY},
                                            LeftoverCase{"Hidden", FAKE_ARCHIVE | FAKE_HIDDEN},
@@ -157,7 +157,7 @@ TEST_P(ReplacementNeverAttempted, FailsAtOnceNamingThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Step7, ReplacementNeverAttempted,
+    ReplacingTheExecutable, ReplacementNeverAttempted,
     ::testing::Values(
         NoAttemptCase{"LeftoverIsAFolder", [](FakeSystem& s) { s.add_folder(kTarget + u".new"); },
                       u"Подготовка временной копии «" + kTarget + u".new»: Файл уже существует. (код 183)"},
@@ -197,7 +197,7 @@ TEST_P(ReplacementOtherFailure, EndsAtOnceWithTheSystemsDescription) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Step7, ReplacementOtherFailure,
+    ReplacingTheExecutable, ReplacementOtherFailure,
     ::testing::Values(OtherFailureCase{"Copy", "copy",
                                        u"Копирование «C:\\Temp\\pelvane-setup-1f2e\\Pelvane.exe» → «" + kTarget +
                                            u".new»: Недостаточно места на диске. (код 112)"},
