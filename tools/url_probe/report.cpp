@@ -1,11 +1,14 @@
 #include "report.hpp"
 
+#include <shell/command.hpp>
 #include <url/url.hpp>
 
-#include "json_text.hpp"
 #include "navigation_filter.hpp"
 
 namespace url_probe {
+
+using shell::first_invalid_utf8;
+using shell::json_string;
 
 std::string report(std::string_view line) {
   const std::string input = "{\"input\":" + json_string(line);

@@ -61,7 +61,12 @@ Caller caller_of(std::string_view label, std::string_view page_url, std::string_
 std::string handle_command_message(const Authority& authority, const Caller& caller,
                                    std::string_view raw);
 
-/// JSON text for `text` as a string, quotes included.
+/// JSON text for `text` as a string, quotes included: always valid JSON, as
+/// bytes that are not well-formed UTF-8 are written as U+FFFD. The one JSON
+/// string writer of the shell and of the developer tools.
 std::string json_string(std::string_view text);
+
+/// The offset of the first byte that `json_string` would write as U+FFFD.
+std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 
 }  // namespace shell

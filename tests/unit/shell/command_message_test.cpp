@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "shell/command.hpp"
@@ -192,6 +194,32 @@ TEST(CommandChannel, AnAllowedCallFindsNoHandler) {
 
 TEST(CommandReply, EncodesValuesAsJson) {
   EXPECT_EQ(shell::encode_reply({3, std::string{R"({"a":[1]})"}}), R"({"callback":3,"ok":true,"value":{"a":[1]}})");
+}
+
+// The one JSON string writer: valid JSON for any bytes, so that a reply (or a
+// probe's line) always reads back.
+TEST(JsonString, WritesAnyBytesAsValidJson) {
+  struct Case {
+    std::string text;
+    std::string json;
+    std::optional<std::size_t> first_invalid;
+  };
+  const Case cases[] = {
+      {"", R"("")", std::nullopt},
+      {R"(a"b\c/d)", R"("a\"b\\c/d")", std::nullopt},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")", std::nullopt},
+      {std::string{"\0\x01\x1f\x7f", 4}, R"("\u0000\u0001\u001f\u007f")", std::nullopt},
+      {"\xd0\xb4\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xd0\xb4\xe2\x82\xac\xf0\x9f\x98\x80\"", std::nullopt},
+      {"a\xff" "b", R"("a\ufffdb")", 1},
+      {"\xc0\xaf", R"("\ufffd\ufffd")", 0},            // overlong
+      {"x\xed\xa0\x80", R"("x\ufffd\ufffd\ufffd")", 1},  // a surrogate
+      {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")", 0},  // past U+10FFFF
+      {"ok\xe2\x82", R"("ok\ufffd\ufffd")", 2},        // cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shell::json_string(c.text), c.json) << c.json;
+    EXPECT_EQ(shell::first_invalid_utf8(c.text), c.first_invalid) << c.json;
+  }
 }
 
 }  // namespace
