@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in a prefix private to this build tree.
-# The prefix is booted once (about 12 s) and reused; a lock keeps parallel
-# tests from booting it twice.
+# The one Wine set-up of this build tree: a private prefix, its environment,
+# and a boot done once and reused.
+#
+#   wine-run.sh PROGRAM [ARGUMENT...]  runs PROGRAM under Wine in the prefix
+#   wine-run.sh --env                  sets the prefix up, then prints the Wine
+#                                      environment as NAME=value lines, for the
+#                                      test harnesses that start Wine programs
+#                                      themselves (tests/e2e/wine_prefix.sh and
+#                                      tests/e2e/wine_harness.py)
+#
+# The prefix is $DROMIK_WINEPREFIX (default: one a user). A prefix is booted
+# (about 12 s), or, when $DROMIK_WINE_TEMPLATE names another prefix, copied
+# from that one (about 1 s), which is then booted first. A lock keeps parallel
+# tests from setting one prefix up twice.
 set -euo pipefail
 prefix=${DROMIK_WINEPREFIX:-${TMPDIR:-/tmp}/dromik-wine-$(id -u)}
+template=${DROMIK_WINE_TEMPLATE-}
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
@@ -12,10 +24,23 @@ mkdir -p "$(dirname "$prefix")"
   flock 9
   if [ ! -f "$prefix/.booted" ]; then
     rm -rf "$prefix"
-    wineboot --init >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wineserver -w
-    touch "$prefix/.booted"
+    if [ -n "$template" ] && [ "$template" != "$prefix" ]; then
+      DROMIK_WINEPREFIX=$template DROMIK_WINE_TEMPLATE='' "$0" --env >/dev/null
+      cp -a "$template" "$prefix"
+    else
+      wineboot --init >/dev/null 2>&1
+      # A crash would otherwise wait forever on a dialog.
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+      wineserver -w
+      touch "$prefix/.booted"
+    fi
   fi
 ) 9>"$prefix.lock"
+
+if [ "${1-}" = --env ]; then
+  for name in WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES LANG DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE; do
+    printf '%s=%s\n' "$name" "${!name}"
+  done
+  exit
+fi
 exec wine "$@"

@@ -2,6 +2,7 @@
 """One scenario of pelvane_setup end to end under Wine.
 
     wine_installer_test.py SCENARIO
+    wine_installer_test.py --list     the scenarios, one a line (for CMake)
 
 Runs on a private display (tests/e2e/with-display.sh) in its own copy of a
 booted Wine prefix, and checks from outside the prefix what the run leaves:
@@ -10,11 +11,10 @@ bridge's /status, the address handed to the browser and the message box.
 
 Environment: PELVANE_SETUP, PELVANE_SETUP_PLAIN (the same program carrying
 nothing), PELVANE_HELPER (tests/e2e/wine_installer_helper.exe), PELVANE_BRIDGE,
-PELVANE_START_CMD, PELVANE_WINE_TEMPLATE (prefix folder, booted on first use),
-DROMIK_SERVICE_ORIGIN.
+PELVANE_START_CMD, DROMIK_SERVICE_ORIGIN, and the Wine harness's own
+(tests/e2e/wine_harness.py).
 """
 
-import fcntl
 import json
 import os
 import re
@@ -22,9 +22,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import urllib.request
+
+import wine_harness
+from wine_harness import SLOW, Failed, check, read, wait_for
 
 TITLE = "Pelvane — установка"
 CLOSING = ("Pelvane установлен, запущен и добавлен в автозапуск.\n\n"
@@ -38,55 +40,12 @@ STATUS_URL = "http://127.0.0.1:24892/status"
 DEFAULT_LOCAL = r"C:\users\root\AppData\Local"
 RUN_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run"
 SCHEME_KEY = r"HKEY_CURRENT_USER\Software\Classes\dromik-bridge"
-# Time allowed for Wine to bring up a program on a busy machine.
-SLOW = 120
-
-ENV = dict(os.environ, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8",
-           DBUS_SESSION_BUS_ADDRESS="disabled:", NO_AT_BRIDGE="1", WINEDEBUG="-all")
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failed(what)
-
-
-def boot_template(template):
-    """Boots the template prefix once; scenarios copy it (a copy takes ~1 s)."""
-    os.makedirs(os.path.dirname(template), exist_ok=True)
-    with open(template + ".lock", "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        if os.path.exists(os.path.join(template, ".booted")):
-            return
-        shutil.rmtree(template, ignore_errors=True)
-        env = dict(ENV, WINEPREFIX=template)
-        quiet = dict(env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineboot", "--init"], check=True, **quiet)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
-                        "/t", "REG_DWORD", "/d", "0", "/f"], check=True, **quiet)
-        subprocess.run(["wineserver", "-w"], env=env, check=True)
-        open(os.path.join(template, ".booted"), "w").close()
-
-
 def bridge_status():
     try:
         with urllib.request.urlopen(STATUS_URL, timeout=2) as answer:
             return json.loads(answer.read())
     except OSError:
         return None
-
-
-def wait_for(what, probe, seconds=SLOW):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise Failed(f"timed out waiting for {what}")
 
 
 def parse_reg_export(path):
@@ -105,20 +64,18 @@ def parse_reg_export(path):
     return keys
 
 
-class Prefix:
+class Prefix(wine_harness.Prefix):
     """A private copy of the template prefix, with a browser that only records."""
 
-    def __init__(self, template, browser=True):
-        self.work = tempfile.mkdtemp(prefix="pelvane-wine-")
-        self.path = os.path.join(self.work, "prefix")
-        subprocess.run(["cp", "-a", template, self.path], check=True)
+    def __init__(self, browser=True):
+        super().__init__()
         self.opened = os.path.join(self.work, "opened.txt")
         bin_dir = os.path.join(self.work, "bin")
         os.mkdir(bin_dir)
         with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened}"\n')
         os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
-        self.env = dict(ENV, WINEPREFIX=self.path, PATH=bin_dir + ":" + ENV["PATH"])
+        self.env["PATH"] = bin_dir + ":" + self.env["PATH"]
         self.runs = 0
         if not browser:
             # No program is registered for web addresses at all.
@@ -129,32 +86,13 @@ class Prefix:
         check(windows_path[:3].upper() == "C:\\", f"not on drive C: {windows_path}")
         return os.path.join(self.path, "drive_c", *windows_path[3:].rstrip("\\").split("\\"))
 
-    def wine(self, args, **kwargs):
-        return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, timeout=SLOW, cwd=self.work, **kwargs)
-
     def start(self, args, name):
-        """A Wine program in the background, its output in files (never pipes:
-        the detached bridge inherits them)."""
-        out = open(os.path.join(self.work, name + ".out"), "wb")
-        err = open(os.path.join(self.work, name + ".err"), "wb")
-        env = dict(self.env, WINEDEBUG="-all,+timestamp,+msgbox,+resource,+file")
-        # In the work folder: a relative path the program uses lands there.
-        return subprocess.Popen(["wine", *args], env=env, stdout=out, stderr=err, cwd=self.work)
+        """The installer's trace: its box, its icon, its renames, with times."""
+        return super().start(args, name, debug="-all,+timestamp,+msgbox,+resource,+file")
 
     def processes(self, fragment):
-        """This prefix's processes whose command line holds the fragment."""
-        found = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                mine = ("WINEPREFIX=" + self.path).encode() in read(f"/proc/{pid}/environ").split(b"\0")
-                command = read(f"/proc/{pid}/cmdline")
-                # The helper's command line names the file it holds; it is no bridge.
-                if mine and fragment.encode() in command and b"wine_installer_helper" not in command:
-                    found.append(pid)
-            except OSError:
-                pass
-        return found
+        # The helper's command line names the file it holds; it is no bridge.
+        return super().processes(fragment, unless="wine_installer_helper")
 
     def attributes(self, windows_path):
         """The file's attribute letters as Windows reports them (A, R, H...)."""
@@ -190,10 +128,6 @@ class Prefix:
         status = process.wait(timeout=SLOW)
         return Run(self, name, status, box.stdout.decode("utf-8"), time.monotonic() - started)
 
-    def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.work, ignore_errors=True)
 
 
 class Run:
@@ -254,11 +188,6 @@ def expect_unregistered(prefix):
     run = prefix.registry(RUN_KEY) or {}
     check("Dromik Pelvane" not in run.get(RUN_KEY, {}), "a Run value was written")
     check(prefix.registry(SCHEME_KEY) is None, "the scheme key was written")
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def expect_installed(prefix, local, sources):
@@ -560,16 +489,17 @@ SCENARIOS = {
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
-        sys.exit(f"usage: {sys.argv[0]} {{{'|'.join(SCENARIOS)}}}")
+        sys.exit(f"usage: {sys.argv[0]} {{--list|{'|'.join(SCENARIOS)}}}")
     scenario, options = SCENARIOS[sys.argv[1]]
-    template = os.environ["PELVANE_WINE_TEMPLATE"]
-    boot_template(template)
     # Scenarios that start a bridge run one at a time (CTest's port lock) and
     # need the port free; failing ones start none and run side by side.
     if not sys.argv[1].startswith("fails_") and bridge_status() is not None:
         sys.exit("something already answers on the bridge's port; cannot test")
-    prefix = Prefix(template, **options)
+    prefix = Prefix(**options)
     try:
         scenario(prefix)
     except Failed as failure:

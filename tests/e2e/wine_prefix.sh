@@ -1,12 +1,13 @@
-# Sourced by the Wine test scripts: a counted check, and a private Wine prefix
-# per run, copied from a template that is booted once per build tree.
+# Sourced by the Wine test scripts: a counted check, the wait for a client's
+# exit, and a private Wine prefix per run, set up by wine-run.sh as a copy of a
+# template that is booted once per work folder.
 #
 #   wine_private_prefix WINE_RUN WORKDIR NAME
-# boots "$WORKDIR/wine-template" if need be, copies it to "$prefix", exports
-# the Wine environment for it (WINEDEBUG=-all unless the caller set one), makes
-# an empty "$logs" folder, and on exit ends the prefix's programs and removes
-# it. A caller with more to end at exit puts it in a function named
-# wine_test_cleanup, which runs first.
+# makes "$prefix" from "$WORKDIR/wine-template", exports the Wine environment
+# for it (WINEDEBUG=-all unless the caller set one), makes an empty "$logs"
+# folder, and on exit ends the prefix's programs and removes it. A caller with
+# more to end at exit puts it in a function named wine_test_cleanup, which
+# runs first.
 
 failures=0
 
@@ -34,25 +35,13 @@ wait_client_exit() {
 }
 
 wine_private_prefix() {
-  local wine_run=$1 work=$2 name=$3
-  local template=$work/wine-template
-  mkdir -p "$work"
-  # wine-run.sh boots the template under its own lock; this one only keeps
-  # two tests from waiting on a fresh template side by side.
-  (
-    flock 9
-    if [ ! -f "$template/.booted" ]; then
-      DROMIK_WINEPREFIX=$template "$wine_run" cmd /c exit >/dev/null 2>&1
-      WINEPREFIX=$template wineserver -w
-    fi
-  ) 9>"$work/template-ready.lock"
-
+  local wine_run=$1 work=$2 name=$3 settings line
   prefix=$work/prefix-$name
   rm -rf "$prefix"
-  cp -a "$template" "$prefix"
-  export WINEPREFIX=$prefix WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-  export WINEDEBUG=${WINEDEBUG:--all}
-  export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+  # The set-up and the environment are wine-run.sh's; WINEDEBUG stays the
+  # caller's if set.
+  settings=$(DROMIK_WINEPREFIX=$prefix DROMIK_WINE_TEMPLATE=$work/wine-template "$wine_run" --env)
+  while IFS= read -r line; do export "$line"; done <<<"$settings"
   logs=$work/logs-$name
   rm -rf "$logs" && mkdir -p "$logs"
   trap wine_private_prefix_end EXIT
@@ -62,5 +51,5 @@ wine_private_prefix_end() {
   if declare -F wine_test_cleanup >/dev/null; then wine_test_cleanup || true; fi
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  rm -rf "$prefix"
+  rm -rf "$prefix" "$prefix.lock"
 }
