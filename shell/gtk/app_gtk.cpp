@@ -1,13 +1,15 @@
-// The application's life on WebKitGTK: display, web context, event loop.
+// The engine's share of an application's life on WebKitGTK: display, web
+// context, event loop.
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "../src/backend.hpp"
 #include "../src/data_folder.hpp"
 #include "app_state.hpp"
-#include "shell/report.hpp"
 #include "web_context_gtk.hpp"
 
 namespace shell {
@@ -15,26 +17,26 @@ namespace shell {
 const Context& App::context() const { return state_.context; }
 
 namespace backend {
-namespace {
 
-Result<std::filesystem::path> browsing_data_folder(const std::string& identifier) {
+Result<> make_data_folder(AppState& state) {
   auto root = data_folder::xdg_data_home(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (!root) {
     return std::unexpected(root.error());
   }
-  auto folder = data_folder::for_identifier(*root, identifier);
+  auto folder = data_folder::for_identifier(*root, state.context.config.identifier);
   if (!folder) {
-    return folder;
+    return std::unexpected(folder.error());
   }
   // Cookies live here: private to the user.
   if (g_mkdir_with_parents(folder->c_str(), 0700) != 0) {
     return fail("cannot create the browsing-data folder \"" + folder->string() +
                 "\": " + g_strerror(errno));
   }
-  return folder;
+  state.data_folder = *std::move(folder);
+  return {};
 }
 
-Result<> set_default_icon(const Icon& icon) {
+Result<> set_default_icon(AppState&, const Icon& icon) {
   const auto expected_size = std::size_t{icon.width} * icon.height * 4;
   if (icon.width == 0 || icon.height == 0 || icon.width > 4096 || icon.height > 4096 ||
       icon.rgba.size() != expected_size) {
@@ -51,23 +53,47 @@ Result<> set_default_icon(const Icon& icon) {
   return {};
 }
 
+namespace {
+
+struct Loop {
+  AppState* state;
+  const std::function<bool()>* ready;
+};
+
 gboolean on_loop_ready(gpointer data) {
-  auto& state = *static_cast<AppState*>(data);
-  App app{state};
-  if (auto set_up = state.hook(app); !set_up) {
-    report_setup_failure(set_up.error());
-    state.setup_error = set_up.error();
-    quit(state);
-    return G_SOURCE_REMOVE;
-  }
-  // A hook that opened no window leaves nothing that could ever end the loop.
-  if (state.windows.empty()) {
-    quit(state);
+  const auto& loop = *static_cast<Loop*>(data);
+  if (!(*loop.ready)()) {
+    quit(*loop.state);
   }
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
+
+Result<State> start(Context context) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = gdk_get_display_arg_name();
+    if (display == nullptr) {
+      display = g_getenv("DISPLAY");
+    }
+    return fail(display != nullptr && display[0] != '\0'
+                    ? std::string{"cannot open the display \""} + display + "\""
+                    : std::string{"cannot open a display: DISPLAY is not set"});
+  }
+  auto state = std::make_shared<AppState>();
+  state->context = std::move(context);
+  return state;
+}
+
+void open_session(AppState& state) {
+  state.web_context = make_web_context(state, state.data_folder);
+}
+
+void run_loop(AppState& state, const std::function<bool()>& ready) {
+  Loop loop{&state, &ready};
+  g_idle_add(&on_loop_ready, &loop);
+  gtk_main();
+}
 
 void quit(AppState& state) {
   if (!state.quitting) {
@@ -76,50 +102,12 @@ void quit(AppState& state) {
   }
 }
 
-std::expected<void, RunError> run(Context context, SetupHook hook) {
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = gdk_get_display_arg_name();
-    if (display == nullptr) {
-      display = g_getenv("DISPLAY");
-    }
-    return std::unexpected(RunError{
-        .error = Error{display != nullptr && display[0] != '\0'
-                           ? std::string{"cannot open the display \""} + display + "\""
-                           : std::string{"cannot open a display: DISPLAY is not set"}}});
-  }
-  auto folder = browsing_data_folder(context.config.identifier);
-  if (!folder) {
-    return std::unexpected(RunError{.error = folder.error()});
-  }
-  if (context.default_window_icon) {
-    if (auto icon = set_default_icon(*context.default_window_icon); !icon) {
-      return std::unexpected(RunError{.error = icon.error()});
-    }
-  }
-
-  AppState state;
-  state.context = std::move(context);
-  state.hook = hook;
-  state.web_context = make_web_context(state, *folder);
-  if (state.context.assets) {
-    App app{state};
-    // The context holds the provider as const; its set-up is the one call
-    // that may change it, made once before any request.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): that one call
-    const_cast<AssetProvider&>(*state.context.assets).setup(app);
-  }
-  g_idle_add(&on_loop_ready, &state);
-  gtk_main();
-
-  // Windows still open after a failed set-up go with the loop.
+void finish(AppState& state) {
   while (!state.windows.empty()) {
     gtk_widget_destroy(state.windows.begin()->second);
   }
   g_object_unref(state.web_context);
-  if (state.setup_error) {
-    return std::unexpected(RunError{.setup_failed = true, .error = *state.setup_error});
-  }
-  return {};
+  state.web_context = nullptr;
 }
 
 }  // namespace backend

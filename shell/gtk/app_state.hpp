@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <optional>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,16 +13,12 @@ namespace shell::backend {
 
 struct AppState {
   Context context;
+  /// Where the web context keeps its browsing data.
+  std::filesystem::path data_folder;
   WebKitWebContext* web_context = nullptr;
   /// The windows that are open, by label.
   std::map<std::string, GtkWidget*> windows;
-  /// Set when the start-up hook failed.
-  std::optional<Error> setup_error;
-  SetupHook hook = nullptr;
   bool quitting = false;
 };
-
-/// Ends the event loop once; later calls do nothing.
-void quit(AppState& state);
 
 }  // namespace shell::backend

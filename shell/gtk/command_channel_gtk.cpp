@@ -59,18 +59,20 @@ void add_script(WebKitUserContentManager* manager, const char* source, const cha
 
 }  // namespace
 
-void attach_command_channel(WebKitWebView* view, const Authority& authority, const std::string& label) {
+Result<> attach_command_channel(WebKitWebView* view, const Context& context, const std::string& label) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  // Frames get neither script: a frame of another origin must not speak for
-  // the page that embeds it, and the engine names no frame to the handler.
-  const std::string page{page_script()};
-  add_script(manager, page.c_str(), nullptr);
+  // Frames get no script: a frame of another origin must not speak for the
+  // page that embeds it, and the engine names no frame to the handler.
+  for (const std::string& source : document_scripts(context)) {
+    add_script(manager, source.c_str(), nullptr);
+  }
   add_script(manager, kRelaySource, kWorld);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, kWorld);
   g_signal_connect_data(manager, (std::string{"script-message-with-reply-received::"} + kHandler).c_str(),
-                        G_CALLBACK(on_message), new Channel{&authority, label, view},
+                        G_CALLBACK(on_message), new Channel{&context.authority, label, view},
                         [](gpointer data, GClosure*) { delete static_cast<Channel*>(data); },
                         GConnectFlags{});
+  return {};
 }
 
 }  // namespace shell::backend

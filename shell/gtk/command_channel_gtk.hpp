@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "shell/authority.hpp"
+#include "shell/context.hpp"
+#include "shell/result.hpp"
 
 namespace shell::backend {
 
-/// Gives every page of `view`'s top frame the page script and a relay to the
-/// native handler, which decides each call by `authority` for the window and
-/// web view labelled `label`. `authority` must outlive the view.
-void attach_command_channel(WebKitWebView* view, const Authority& authority, const std::string& label);
+/// Gives every page of `view`'s top frame the document scripts and a relay to
+/// the native handler, which decides each call by the context's authority for
+/// the window and web view labelled `label`. `context` must outlive the view.
+Result<> attach_command_channel(WebKitWebView* view, const Context& context, const std::string& label);
 
 }  // namespace shell::backend

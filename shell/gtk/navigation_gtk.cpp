@@ -116,13 +116,14 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
 
 }  // namespace
 
-void guard_navigation(WebKitWebView* view, NavigationFilter filter) {
+Result<> guard_navigation(WebKitWebView* view, NavigationFilter filter) {
   g_object_set_data_full(G_OBJECT(view), kFilterKey, new NavigationFilter(filter),
                          [](gpointer data) { delete static_cast<NavigationFilter*>(data); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
   add_top_level_bar(view);
+  return {};
 }
 
 }  // namespace shell::backend

@@ -9,6 +9,6 @@
 namespace shell::backend {
 
 /// Connects the policy and new-window handlers of `view` to `filter`.
-void guard_navigation(WebKitWebView* view, NavigationFilter filter);
+Result<> guard_navigation(WebKitWebView* view, NavigationFilter filter);
 
 }  // namespace shell::backend

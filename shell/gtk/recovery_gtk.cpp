@@ -40,11 +40,12 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
 
 }  // namespace
 
-void recover_crashed_pages(WebKitWebView* view, const std::string& label) {
+Result<> recover_crashed_pages(WebKitWebView* view, const std::string& label) {
   g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_terminated),
                         new Recovery{label, {}, false},
                         [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); },
                         GConnectFlags{});
+  return {};
 }
 
 }  // namespace shell::backend

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "shell/result.hpp"
+
 namespace shell::backend {
 
 /// Reloads the page of `view` (the window labelled `label`) whenever its web
 /// process ends unasked; after a few ends in quick succession it stops, says
 /// so on standard error and leaves the window for the user to close.
-void recover_crashed_pages(WebKitWebView* view, const std::string& label);
+Result<> recover_crashed_pages(WebKitWebView* view, const std::string& label);
 
 }  // namespace shell::backend

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../src/backend.hpp"
+#include "../src/life_cycle.hpp"
 #include "app_state.hpp"
 #include "command_channel_gtk.hpp"
 #include "navigation_gtk.hpp"
@@ -23,21 +24,7 @@ struct WindowData {
 void on_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<WindowData*>(data);
   window->state->windows.erase(window->label);
-  if (window->state->windows.empty()) {
-    quit(*window->state);
-  }
-}
-
-WebKitUserContentManager* content_manager(const Context& context) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  for (const auto& source : context.global_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
-  }
-  return manager;
+  life_cycle::window_closed(*window->state);
 }
 
 WebKitSettings* view_settings() {
@@ -51,7 +38,25 @@ WebKitSettings* view_settings() {
   return settings;
 }
 
-Result<> trust(AppState& state, const WindowSpec& spec) {
+Result<> prepare_view(AppState& state, WebKitWebView* view, const WindowSpec& spec) {
+  if (auto guarded = guard_navigation(view, spec.filter); !guarded) {
+    return guarded;
+  }
+  if (auto watched = recover_crashed_pages(view, spec.label); !watched) {
+    return watched;
+  }
+  return attach_command_channel(view, state.context, spec.label);
+}
+
+}  // namespace
+
+bool has_windows(const AppState& state) { return !state.windows.empty(); }
+
+bool has_window(const AppState& state, const std::string& label) {
+  return state.windows.contains(label);
+}
+
+Result<> trust_certificate(AppState& state, const WindowSpec& spec) {
   GError* error = nullptr;
   GTlsCertificate* certificate = g_tls_certificate_new_from_pem(
       spec.trusted_certificate_pem.data(), static_cast<gssize>(spec.trusted_certificate_pem.size()),
@@ -88,19 +93,7 @@ Result<> trust(AppState& state, const WindowSpec& spec) {
   return {};
 }
 
-}  // namespace
-
-Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
-  AppState& state = app.state();
-  if (state.windows.contains(spec.label)) {
-    return fail("a window labelled \"" + spec.label + "\" exists already");
-  }
-  if (!spec.trusted_certificate_pem.empty()) {
-    if (auto trusted = trust(state, spec); !trusted) {
-      return std::unexpected(trusted.error());
-    }
-  }
-
+Result<> build_window(AppState& state, const WindowSpec& spec) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), pixels(spec.width), pixels(spec.height));
@@ -111,7 +104,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
 
-  WebKitUserContentManager* scripts = content_manager(state.context);
+  WebKitUserContentManager* scripts = webkit_user_content_manager_new();
   WebKitSettings* settings = view_settings();
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
                                             "user-content-manager", scripts, "settings", settings,
@@ -120,10 +113,11 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   g_object_unref(settings);
   gtk_widget_set_name(window, spec.label.c_str());
   gtk_widget_set_name(view, spec.label.c_str());
-  guard_navigation(WEBKIT_WEB_VIEW(view), spec.filter);
-  recover_crashed_pages(WEBKIT_WEB_VIEW(view), spec.label);
-  attach_command_channel(WEBKIT_WEB_VIEW(view), state.context.authority, spec.label);
   gtk_container_add(GTK_CONTAINER(window), view);
+  if (auto prepared = prepare_view(state, WEBKIT_WEB_VIEW(view), spec); !prepared) {
+    gtk_widget_destroy(window);
+    return prepared;
+  }
 
   state.windows.emplace(spec.label, window);
   g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy),
@@ -132,7 +126,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
                         GConnectFlags{});
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), spec.start.href().c_str());
   gtk_widget_show_all(window);
-  return WindowHandle{spec.label};
+  return {};
 }
 
 }  // namespace shell::backend

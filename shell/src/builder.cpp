@@ -1,4 +1,4 @@
-#include "backend.hpp"
+#include "life_cycle.hpp"
 #include "shell/app.hpp"
 
 namespace shell {
@@ -14,7 +14,7 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 std::expected<void, RunError> Builder::run(Context context) {
-  return backend::run(std::move(context), hook_ != nullptr ? hook_ : &do_nothing);
+  return life_cycle::run(std::move(context), hook_ != nullptr ? hook_ : &do_nothing);
 }
 
 }  // namespace shell

@@ -11,4 +11,10 @@ constexpr char kSource[] = {
 
 std::string_view page_script() { return {kSource, sizeof kSource - 1}; }
 
+std::vector<std::string> document_scripts(const Context& context) {
+  std::vector<std::string> scripts = context.global_scripts;
+  scripts.emplace_back(page_script());
+  return scripts;
+}
+
 }  // namespace shell

@@ -66,7 +66,19 @@ Result<WindowHandle> WindowBuilder::build() {
     return fail("window \"" + spec_.label + "\": the minimum inner size " +
                 size_text(*spec_.min_width, *spec_.min_height) + " is not usable");
   }
-  return backend::build_window(app_, spec_);
+  backend::AppState& state = app_.state();
+  if (backend::has_window(state, spec_.label)) {
+    return fail("a window labelled \"" + spec_.label + "\" exists already");
+  }
+  if (!spec_.trusted_certificate_pem.empty()) {
+    if (auto trusted = backend::trust_certificate(state, spec_); !trusted) {
+      return std::unexpected(trusted.error());
+    }
+  }
+  if (auto built = backend::build_window(state, spec_); !built) {
+    return std::unexpected(built.error());
+  }
+  return WindowHandle{spec_.label};
 }
 
 Result<url::Url> packaged_url(std::string_view key) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <map>
 #include <memory>
@@ -45,9 +46,28 @@ struct WindowState {
   bool building = true;
 };
 
+/// COM in a single-threaded apartment for as long as the application runs.
+class Apartment {
+ public:
+  Apartment()
+      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~Apartment() {
+    if (SUCCEEDED(result_)) {
+      CoUninitialize();
+    }
+  }
+  Apartment(const Apartment&) = delete;
+  Apartment& operator=(const Apartment&) = delete;
+  HRESULT result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
 struct AppState {
+  /// First, so that it ends last: every COM object below belongs to it.
+  Apartment apartment;
   Context context;
-  SetupHook hook = nullptr;
   /// Where the web view keeps its browsing data.
   std::wstring data_folder;
   /// Shared by every window; created with the first one.

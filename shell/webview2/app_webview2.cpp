@@ -1,9 +1,12 @@
-// The application's life on WebView2: COM, the browsing-data folder, the
-// default icon and the one message loop of the main thread.
+// The engine's share of an application's life on WebView2: COM, the
+// browsing-data folder, the default icon and the one message loop of the
+// main thread.
 #include <objbase.h>
 #include <shlobj.h>
 
 #include <cwchar>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "../src/backend.hpp"
@@ -13,7 +16,6 @@
 #include "icon_win.hpp"
 #include "local_path.hpp"
 #include "packaged_webview2.hpp"
-#include "shell/report.hpp"
 #include "utf16.hpp"
 #include "win_error.hpp"
 
@@ -23,24 +25,6 @@ const Context& App::context() const { return state_.context; }
 
 namespace backend {
 namespace {
-
-/// COM in a single-threaded apartment for as long as the application runs.
-class Apartment {
- public:
-  Apartment()
-      : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~Apartment() {
-    if (SUCCEEDED(result_)) {
-      CoUninitialize();
-    }
-  }
-  Apartment(const Apartment&) = delete;
-  Apartment& operator=(const Apartment&) = delete;
-  HRESULT result() const { return result_; }
-
- private:
-  HRESULT result_;
-};
 
 // The user's local application-data folder: %LOCALAPPDATA% when it is an
 // absolute path, else the folder the system knows by that role.
@@ -61,11 +45,14 @@ Result<std::wstring> local_app_data() {
   return path;
 }
 
-Result<std::wstring> browsing_data_folder(const std::string& identifier) {
+}  // namespace
+
+Result<> make_data_folder(AppState& state) {
   auto root = local_app_data();
   if (!root) {
     return std::unexpected(root.error());
   }
+  const std::string& identifier = state.context.config.identifier;
   if (auto named = data_folder::check_identifier(identifier); !named) {
     return std::unexpected(named.error());
   }
@@ -75,8 +62,11 @@ Result<std::wstring> browsing_data_folder(const std::string& identifier) {
     return fail("cannot create the browsing-data folder \"" + webview2::to_utf8(path) +
                 "\": " + webview2::win32_error_text(static_cast<DWORD>(made)));
   }
-  return path;
+  state.data_folder = std::move(path);
+  return {};
 }
+
+namespace {
 
 void close_all(AppState& state) {
   while (!state.windows.empty()) {
@@ -87,10 +77,6 @@ void close_all(AppState& state) {
       state.windows.erase(first);
     }
   }
-}
-
-std::unexpected<RunError> cannot_start(Error error) {
-  return std::unexpected(RunError{.error = std::move(error)});
 }
 
 }  // namespace
@@ -114,68 +100,55 @@ Result<> wait_for(const bool& done, std::string_view what) {
   return {};
 }
 
-std::expected<void, RunError> run(Context context, SetupHook hook) {
+Result<State> start(Context context) {
   // The client is often started from a downloads folder: libraries that the
   // system loads on our behalf later must come from the system folder, never
   // from beside the executable.
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  const Apartment apartment;
-  if (FAILED(apartment.result())) {
-    return cannot_start(Error{"COM cannot start on the main thread: " +
-                              webview2::hresult_text(apartment.result())});
+  auto state = std::make_shared<AppState>();
+  if (FAILED(state->apartment.result())) {
+    return fail("COM cannot start on the main thread: " +
+                webview2::hresult_text(state->apartment.result()));
   }
   webview2::enable_per_monitor_dpi();
+  state->context = std::move(context);
+  return state;
+}
 
-  AppState state;
-  state.context = std::move(context);
-  state.hook = hook;
-  auto folder = browsing_data_folder(state.context.config.identifier);
-  if (!folder) {
-    return cannot_start(folder.error());
+Result<> set_default_icon(AppState& state, const Icon& icon) {
+  auto made = webview2::make_icon(icon);
+  if (!made) {
+    return std::unexpected(made.error());
   }
-  state.data_folder = *std::move(folder);
-  if (state.context.default_window_icon) {
-    auto icon = webview2::make_icon(*state.context.default_window_icon);
-    if (!icon) {
-      return cannot_start(icon.error());
-    }
-    state.default_icon = *icon;
-  }
-  if (state.context.assets) {
-    App app{state};
-    // The context holds the provider as const; its set-up is the one call
-    // that may change it, made once before any request.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): that one call
-    const_cast<AssetProvider&>(*state.context.assets).setup(app);
-  }
+  state.default_icon = *made;
+  return {};
+}
 
+// The environment, made with the first window, is the session: it reads the
+// folder then.
+void open_session(AppState&) {}
+
+void run_loop(AppState&, const std::function<bool()>& ready) {
   // The loop is ready once this thread has a message queue.
   MSG message{};
   PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-  std::optional<Error> setup_error;
-  {
-    App app{state};
-    if (auto set_up = state.hook(app); !set_up) {
-      report_setup_failure(set_up.error());
-      setup_error = set_up.error();
-    }
+  if (!ready()) {
+    return;
   }
-  // A hook that opened no window leaves nothing that could ever end the loop.
-  if (!setup_error && !state.windows.empty()) {
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
   }
+}
 
+void quit(AppState&) { PostQuitMessage(0); }
+
+void finish(AppState& state) {
   close_all(state);
   if (state.default_icon != nullptr) {
     DestroyIcon(state.default_icon);
+    state.default_icon = nullptr;
   }
-  if (setup_error) {
-    return std::unexpected(RunError{.setup_failed = true, .error = *setup_error});
-  }
-  return {};
 }
 
 std::string_view app_origin() { return kAppOrigin; }

@@ -16,10 +16,14 @@ constexpr char kRelaySource[] = {
     '\0'};
 
 // The runtime runs document scripts in frames too; a frame of another origin
-// must not speak for the page that embeds it, so both scripts stay out of frames.
-std::wstring document_script() {
-  return webview2::to_utf16("if (window === window.top) {\n" + std::string{page_script()} +
-                            "\n" + kRelaySource + "\n}\n");
+// must not speak for the page that embeds it, so every script stays out of frames.
+std::wstring document_script(const Context& context) {
+  std::string source = "if (window === window.top) {\n";
+  for (const std::string& script : document_scripts(context)) {
+    source += script + "\n";
+  }
+  source += std::string{kRelaySource} + "\n}\n";
+  return webview2::to_utf16(source);
 }
 
 HRESULT on_web_message(const Authority& authority, const std::string& label,
@@ -42,18 +46,18 @@ HRESULT on_web_message(const Authority& authority, const std::string& label,
 
 }  // namespace
 
-Result<> attach_command_channel(WindowState& window, const Authority& authority) {
+Result<> attach_command_channel(WindowState& window, const Context& context) {
   webview2::WebView* view = window.view.get();
   auto added = webview2::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
   if (const HRESULT got = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
-          view, document_script().c_str(), added->as_interface());
+          view, document_script(context).c_str(), added->as_interface());
       FAILED(got)) {
     return fail("window \"" + window.label +
                 "\": the page script cannot be added: " + webview2::hresult_text(got));
   }
   webview2::EventToken token{};
   auto received = webview2::WebMessageReceived::make(
-      [&authority, label = window.label](webview2::WebView* sender,
+      [&authority = context.authority, label = window.label](webview2::WebView* sender,
                                          webview2::WebMessageReceivedArgs* args) {
         return on_web_message(authority, label, sender, args);
       });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "../src/backend.hpp"
+#include "../src/life_cycle.hpp"
 #include "app_state.hpp"
 #include "com_handler.hpp"
 #include "command_channel_webview2.hpp"
@@ -58,9 +59,7 @@ void closed(HWND hwnd, WindowState& window) {
   // The key must outlive the erase, which destroys `window`.
   const std::string label = window.label;
   app.windows.erase(label);
-  if (app.windows.empty()) {
-    PostQuitMessage(0);
-  }
+  life_cycle::window_closed(app);
 }
 
 LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -235,7 +234,7 @@ Result<> configure(WindowState& window) {
 #else
   settings->lpVtbl->put_AreDevToolsEnabled(settings.get(), TRUE);
 #endif
-  return attach_command_channel(window, window.app->context.authority);
+  return attach_command_channel(window, window.app->context);
 }
 
 }  // namespace
@@ -287,16 +286,19 @@ void resize_for_monitor(HWND hwnd, const WindowSpec& spec) {
 
 }  // namespace
 
-Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
-  AppState& state = app.state();
-  if (state.windows.contains(spec.label)) {
-    return fail("a window labelled \"" + spec.label + "\" exists already");
-  }
-  if (!spec.trusted_certificate_pem.empty()) {
-    return fail("window \"" + spec.label +
-                "\": this shell cannot trust an extra certificate; add it to the system's "
-                "certificate store instead");
-  }
+bool has_windows(const AppState& state) { return !state.windows.empty(); }
+
+bool has_window(const AppState& state, const std::string& label) {
+  return state.windows.contains(label);
+}
+
+Result<> trust_certificate(AppState&, const WindowSpec& spec) {
+  return fail("window \"" + spec.label +
+              "\": this shell cannot trust an extra certificate; add it to the system's "
+              "certificate store instead");
+}
+
+Result<> build_window(AppState& state, const WindowSpec& spec) {
   // Before any window shows: without a runtime there is only the dialog.
   if (auto environment = ensure_environment(state); !environment) {
     return std::unexpected(environment.error());
@@ -335,7 +337,7 @@ Result<WindowHandle> build_window(App& app, const WindowSpec& spec) {
   }
   window.building = false;
   state.windows.emplace(spec.label, std::move(owned));
-  return WindowHandle{spec.label};
+  return {};
 }
 
 }  // namespace shell::backend

@@ -1,0 +1,64 @@
+#include "life_cycle.hpp"
+
+#include <optional>
+
+#include "backend.hpp"
+#include "shell/report.hpp"
+
+namespace shell::life_cycle {
+namespace {
+
+std::unexpected<RunError> cannot_start(Error error) {
+  return std::unexpected(RunError{.error = std::move(error)});
+}
+
+}  // namespace
+
+std::expected<void, RunError> run(Context context, SetupHook hook) {
+  auto state = backend::start(std::move(context));
+  if (!state) {
+    return cannot_start(state.error());
+  }
+  App app{**state};
+  if (auto folder = backend::make_data_folder(**state); !folder) {
+    return cannot_start(folder.error());
+  }
+  if (app.context().default_window_icon) {
+    if (auto icon = backend::set_default_icon(**state, *app.context().default_window_icon); !icon) {
+      return cannot_start(icon.error());
+    }
+  }
+  backend::open_session(**state);
+  if (app.context().assets) {
+    // The context holds the provider as const; its set-up is the one call
+    // that may change it, made once before any request.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): that one call
+    const_cast<AssetProvider&>(*app.context().assets).setup(app);
+  }
+
+  std::optional<Error> setup_error;
+  backend::run_loop(**state, [&] {
+    if (auto set_up = hook(app); !set_up) {
+      report_setup_failure(set_up.error());
+      setup_error = set_up.error();
+      return false;
+    }
+    // A hook that opened no window leaves nothing that could ever end the loop.
+    return backend::has_windows(**state);
+  });
+
+  // Windows still open after a failed set-up go with the loop.
+  backend::finish(**state);
+  if (setup_error) {
+    return std::unexpected(RunError{.setup_failed = true, .error = *setup_error});
+  }
+  return {};
+}
+
+void window_closed(backend::AppState& state) {
+  if (!backend::has_windows(state)) {
+    backend::quit(state);
+  }
+}
+
+}  // namespace shell::life_cycle
