@@ -1,6 +1,7 @@
 #include "navigation_gtk.hpp"
 
 #include <string>
+#include <utility>
 
 #include "../src/navigation_rule.hpp"
 #include "../src/unnamed_frame.hpp"
@@ -11,8 +12,8 @@ namespace {
 
 constexpr const char* kFilterKey = "shell-navigation-filter";
 
-NavigationFilter filter_of(WebKitWebView* view) {
-  return *static_cast<NavigationFilter*>(g_object_get_data(G_OBJECT(view), kFilterKey));
+const NavigationFilter& filter_of(WebKitWebView* view) {
+  return *static_cast<const NavigationFilter*>(g_object_get_data(G_OBJECT(view), kFilterKey));
 }
 
 /// Loads `address` in `view` once the current signal has returned: loading
@@ -45,7 +46,7 @@ const char* target_of(WebKitNavigationAction* action) {
 // handled by what reaching it could do (see unnamed_frame.hpp).
 gboolean decide_navigation(WebKitWebView* view, WebKitPolicyDecision* decision,
                            const char* target) {
-  if (admits(filter_of(view), target)) {
+  if (navigation_allowed(filter_of(view), target)) {
     // Redirects come here as a second decision, so they meet the filter too.
     return FALSE;
   }
@@ -71,7 +72,7 @@ gboolean decide_response(WebKitWebView* view, WebKitPolicyDecision* decision) {
   }
   const char* address =
       webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-  if (admits(filter_of(view), address != nullptr ? address : "")) {
+  if (navigation_allowed(filter_of(view), address != nullptr ? address : "")) {
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);
@@ -91,7 +92,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   }
   // A new window never opens: an admitted address is shown in this one.
   webkit_policy_decision_ignore(decision);
-  if (admits(filter_of(view), target)) {
+  if (navigation_allowed(filter_of(view), target)) {
     load_later(view, target);
   }
   return TRUE;
@@ -108,7 +109,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, 
 GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   // window.open() from a user gesture comes here without a policy decision.
   const char* target = target_of(action);
-  if (admits(filter_of(view), target)) {
+  if (navigation_allowed(filter_of(view), target)) {
     load_later(view, target);
   }
   return nullptr;
@@ -117,7 +118,7 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
 }  // namespace
 
 Result<> guard_navigation(WebKitWebView* view, NavigationFilter filter) {
-  g_object_set_data_full(G_OBJECT(view), kFilterKey, new NavigationFilter(filter),
+  g_object_set_data_full(G_OBJECT(view), kFilterKey, new NavigationFilter(std::move(filter)),
                          [](gpointer data) { delete static_cast<NavigationFilter*>(data); });
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "life_cycle.hpp"
 #include "shell/app.hpp"
 
@@ -9,12 +11,12 @@ Result<> do_nothing(App&) { return {}; }
 }  // namespace
 
 Builder& Builder::setup(SetupHook hook) {
-  hook_ = hook;
+  hook_ = std::move(hook);
   return *this;
 }
 
 std::expected<void, RunError> Builder::run(Context context) {
-  return life_cycle::run(std::move(context), hook_ != nullptr ? hook_ : &do_nothing);
+  return life_cycle::run(std::move(context), hook_ ? std::move(hook_) : SetupHook{&do_nothing});
 }
 
 }  // namespace shell

@@ -2,8 +2,8 @@
 
 namespace shell {
 
-bool admits(NavigationFilter filter, std::string_view address) {
-  if (filter == nullptr) {
+bool navigation_allowed(const NavigationFilter& filter, std::string_view address) {
+  if (!filter) {
     return true;
   }
   const auto parsed = url::parse(address);

@@ -7,8 +7,8 @@
 
 namespace shell {
 
-/// Whether `filter` lets a navigation to `address` go ahead. No filter admits
-/// everything; an address the URL parser rejects cannot be checked and is refused.
-bool admits(NavigationFilter filter, std::string_view address);
+/// Whether `filter` lets a navigation to `address` go ahead. No filter lets
+/// everything pass; an address the URL parser rejects cannot be checked and is refused.
+bool navigation_allowed(const NavigationFilter& filter, std::string_view address);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "backend.hpp"
 #include "shell/window.hpp"
@@ -44,7 +45,7 @@ WindowBuilder& WindowBuilder::min_inner_size(double width, double height) {
 }
 
 WindowBuilder& WindowBuilder::on_navigation(NavigationFilter filter) {
-  spec_.filter = filter;
+  spec_.filter = std::move(filter);
   return *this;
 }
 

@@ -18,13 +18,13 @@ using webview2::EventToken;
 // frame that moves the top-level document raises it as well. Navigations
 // inside frames (FrameNavigationStarting) are left alone: what a page embeds
 // is for the page and the headers it is served with to decide.
-HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStartingArgs* args) {
+HRESULT on_navigation_starting(const NavigationFilter& filter, webview2::NavigationStartingArgs* args) {
   LPWSTR uri = nullptr;
   if (FAILED(args->lpVtbl->get_Uri(args, &uri))) {
     return args->lpVtbl->put_Cancel(args, TRUE);
   }
   const std::string address = webview2::to_utf8(webview2::take_string(uri));
-  if (!admits(filter, address)) {
+  if (!navigation_allowed(filter, address)) {
     return args->lpVtbl->put_Cancel(args, TRUE);
   }
   return S_OK;
@@ -32,7 +32,7 @@ HRESULT on_navigation_starting(NavigationFilter filter, webview2::NavigationStar
 
 // A new window never opens, neither here nor in a browser: an admitted
 // address is loaded in this window once the event has returned.
-HRESULT on_new_window(NavigationFilter filter, WindowState& window,
+HRESULT on_new_window(const NavigationFilter& filter, WindowState& window,
                       webview2::NewWindowRequestedArgs* args) {
   const HRESULT handled = args->lpVtbl->put_Handled(args, TRUE);
   LPWSTR uri = nullptr;
@@ -40,7 +40,7 @@ HRESULT on_new_window(NavigationFilter filter, WindowState& window,
     return handled;
   }
   std::wstring target = webview2::take_string(uri);
-  if (admits(filter, webview2::to_utf8(target)) && window.hwnd != nullptr) {
+  if (navigation_allowed(filter, webview2::to_utf8(target)) && window.hwnd != nullptr) {
     window.pending_navigations.push_back(std::move(target));
     PostMessageW(window.hwnd, kNavigateMessage, 0, 0);
   }

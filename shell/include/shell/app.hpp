@@ -2,6 +2,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 
 #include "shell/context.hpp"
 #include "shell/result.hpp"
@@ -30,8 +31,9 @@ class App {
   backend::AppState& state_;
 };
 
-/// Called once, on the event loop's thread, when the loop is ready. Stateless.
-using SetupHook = Result<> (*)(App&);
+/// Called once, on the event loop's thread, when the loop is ready. It may
+/// carry the values it builds from (the application's own settings, parsed).
+using SetupHook = std::function<Result<>(App&)>;
 
 /// Why `Builder::run` ended without success.
 struct RunError {
@@ -51,7 +53,7 @@ class Builder {
   std::expected<void, RunError> run(Context context);
 
  private:
-  SetupHook hook_ = nullptr;
+  SetupHook hook_;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // Windows whose client area is a web view, and the builder that makes them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,10 @@
 
 namespace shell {
 
-/// Answers whether a navigation to the parsed address may go ahead.
-/// Stateless; the shell may call it from any thread.
-using NavigationFilter = bool (*)(const url::Url&);
+/// Answers whether a navigation to the parsed address may go ahead. The shell
+/// may call it from any thread, at once: it may read only what it holds by
+/// value and never changes.
+using NavigationFilter = std::function<bool(const url::Url&)>;
 
 /// A built window, known by its label; the shell keeps the window itself.
 struct WindowHandle {
@@ -28,7 +30,7 @@ struct WindowSpec {
   double height = 600;
   std::optional<double> min_width;
   std::optional<double> min_height;
-  NavigationFilter filter = nullptr;
+  NavigationFilter filter;
   std::string trusted_certificate_pem;
 };
 
