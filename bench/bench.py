@@ -133,7 +133,7 @@ def installer_section(args, table):
 
 
 def url_section(args, table):
-    figure = "URL: url::parse then dromik::admits"
+    figure = "URL: url::parse then the main window's filter"
     if not args.url_program:
         table.unavailable(figure, "not given: --url-program")
         return

@@ -1,4 +1,5 @@
-// bench_url: the time of one parse-and-filter, url::parse then dromik::admits,
+// bench_url: the time of one parse-and-filter, url::parse then the main
+// window's filter (made for this build's service origin),
 // over a set of inputs read from standard input.
 //
 //   bench_url WARMUPS REPEATS < cases
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <dromik/service_origin.hpp>
 
 #include "navigation_filter.hpp"
 #include "url/url.hpp"
@@ -85,13 +88,13 @@ std::optional<std::vector<Case>> read_cases(std::istream& in, long& left_out) {
   return cases;
 }
 
-Tally pass(const std::vector<Case>& cases) {
+Tally pass(const std::vector<Case>& cases, const shell::NavigationFilter& filter) {
   Tally tally;
   for (const Case& entry : cases) {
     const auto parsed = url::parse(entry.input, entry.base ? &*entry.base : nullptr);
     if (parsed) {
       ++tally.parsed;
-      if (dromik::admits(*parsed)) ++tally.admitted;
+      if (filter(*parsed)) ++tally.admitted;
     }
   }
   return tally;
@@ -121,12 +124,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const auto origin = url::parse(dromik::kServiceOrigin);
+  if (!origin) {
+    std::fputs("bench_url: the service origin does not parse\n", stderr);
+    return 1;
+  }
+  const shell::NavigationFilter filter = dromik::main_window_filter(*origin);
+
   Tally tally;
-  for (long i = 0; i < *warmups; ++i) tally = pass(*cases);
+  for (long i = 0; i < *warmups; ++i) tally = pass(*cases, filter);
   std::vector<double> nanoseconds;
   for (long i = 0; i < *repeats; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    tally = pass(*cases);
+    tally = pass(*cases, filter);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     nanoseconds.push_back(std::chrono::duration<double, std::nano>(elapsed).count() /
                           static_cast<double>(cases->size()));

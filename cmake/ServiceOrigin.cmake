@@ -1,5 +1,8 @@
 # The service origin: the one setting that the client opens, filters on and
 # names in its policy, and from which the installer builds the page it opens.
+# Checked here, once; the client gets it in its entry point (src/CMakeLists.txt)
+# and parses it there, and the installer, the stand-in bridge and the
+# developer's probes read the one header generated below.
 set(DROMIK_SERVICE_ORIGIN "https://dromik.example" CACHE STRING
   "HTTPS origin of the Dromik web application: https:// and a host, no path")
 
@@ -16,7 +19,13 @@ endif()
 if(DROMIK_SERVICE_HOST MATCHES "^\\.|\\.$|\\.\\.")
   message(FATAL_ERROR "DROMIK_SERVICE_ORIGIN: the host has an empty label")
 endif()
-if(CMAKE_MATCH_2)
+# A port would reach the policy and the installer's address: a release names
+# the service by its host alone.
+if(CMAKE_MATCH_2 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(FATAL_ERROR
+    "DROMIK_SERVICE_ORIGIN carries a port (${CMAKE_MATCH_3}); a Release build "
+    "takes \"https://\" and a host alone")
+elseif(CMAKE_MATCH_2)
   message(WARNING
     "DROMIK_SERVICE_ORIGIN carries a port (${CMAKE_MATCH_3}); tolerated for a "
     "development service, never for a release")

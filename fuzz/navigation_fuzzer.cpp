@@ -24,9 +24,14 @@ const url::Url& service_origin() {
   return *origin;
 }
 
+bool admits(const url::Url& target) {
+  static const shell::NavigationFilter filter = dromik::main_window_filter(service_origin());
+  return filter(target);
+}
+
 void check(const url::Url& target, std::string_view input) {
   const std::string service_host = service_origin().hostname();
-  const bool admitted = dromik::admits(target);
+  const bool admitted = admits(target);
   const bool https_on_service_host = target.scheme() == "https" && target.hostname() == service_host;
   if (admitted) {
     fuzz::require(https_on_service_host, "admitted a URL off the service host over https",
@@ -34,7 +39,7 @@ void check(const url::Url& target, std::string_view input) {
     // What it admits stays admitted once written out and read again, which is
     // what the engine does with it.
     const auto again = url::parse(target.href());
-    fuzz::require(again && dromik::admits(*again), "the serialisation of an admitted URL is refused",
+    fuzz::require(again && admits(*again), "the serialisation of an admitted URL is refused",
                   {input, target.href()});
   } else {
     fuzz::require(!https_on_service_host, "refused an https URL on the service host", {input, target.href()});
@@ -44,7 +49,7 @@ void check(const url::Url& target, std::string_view input) {
   if (target.has_host() && !target.has_opaque_path()) {
     const std::string moved = "https://" + service_host + target.pathname() + target.search() + target.hash();
     const auto on_service = url::parse(moved);
-    fuzz::require(on_service && dromik::admits(*on_service), "refused a path on the service host",
+    fuzz::require(on_service && admits(*on_service), "refused a path on the service host",
                   {input, moved});
   }
 }

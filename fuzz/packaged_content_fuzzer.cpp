@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <dromik/service_origin.hpp>
+
 #include "invariant.hpp"
 #include "shell/src/packaged_answer.hpp"
 #include "shell/src/packaged_content.hpp"
@@ -57,7 +59,7 @@ bool is_confined_key(std::string_view key) {
 }
 
 const shell::Context& context() {
-  static const auto assembled = dromik::assemble_context();
+  static const auto assembled = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
   fuzz::require(assembled.has_value(), "the client's context does not assemble");
   return *assembled;
 }

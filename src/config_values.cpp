@@ -3,19 +3,18 @@
 #include <string>
 
 #include <dromik/frontend_dist.hpp>
-#include <dromik/service_origin.hpp>
 
 #include "identity.hpp"
 #include "policy.hpp"
 
 namespace dromik {
 
-shell::Config configuration_values() {
+shell::Config configuration_values(std::string_view service_origin, std::string_view version_text) {
   return shell::Config{
       .product_name = std::string(kProductName),
-      .version = std::string(version_text()),
+      .version = std::string(version_text),
       .identifier = std::string(kIdentifier),
-      .content_security_policy = content_security_policy(kServiceOrigin),
+      .content_security_policy = content_security_policy(service_origin),
       .frontend_dist = std::string(kFrontendDist),
       .bundle_icons = {kBundleIcons.begin(), kBundleIcons.end()},
   };

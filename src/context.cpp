@@ -12,11 +12,12 @@
 
 namespace dromik {
 
-shell::Result<shell::Context> assemble_context() {
+shell::Result<shell::Context> assemble_context(std::string_view service_origin,
+                                               std::string_view version_text) {
   shell::Context context;
 
   // 1. The configuration values.
-  context.config = configuration_values();
+  context.config = configuration_values(service_origin, version_text);
 
   // 2. The package information. The version text is parsed at every start,
   //    so a build with a bad text fails here rather than run half-described.

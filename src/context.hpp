@@ -3,11 +3,14 @@
 
 #include <shell/context.hpp>
 #include <shell/result.hpp>
+#include <string_view>
 
 namespace dromik {
 
 /// Assembles the whole, immutable application context from the compiled-in
-/// values; fails only when the build's version text is not a semantic version.
-shell::Result<shell::Context> assemble_context();
+/// values, with a policy that admits `service_origin` ("https://" host
+/// [":" port]); fails only when `version_text` is not a semantic version.
+shell::Result<shell::Context> assemble_context(std::string_view service_origin,
+                                               std::string_view version_text);
 
 }  // namespace dromik

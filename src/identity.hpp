@@ -17,8 +17,4 @@ inline constexpr std::string_view kIdentifier = "com.dromik.desktop";
 /// Icons handed to packaging tools, relative to the project root.
 inline constexpr std::array<std::string_view, 1> kBundleIcons = {"icons/icon.png"};
 
-/// The version text this build was given (the DROMIK_VERSION_TEXT setting);
-/// it is parsed, not trusted, at every start.
-std::string_view version_text();
-
 }  // namespace dromik

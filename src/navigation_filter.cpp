@@ -1,32 +1,15 @@
 #include "navigation_filter.hpp"
 
-#include <dromik/service_origin.hpp>
-#include <optional>
 #include <string>
 
 namespace dromik {
-namespace {
 
-// The service origin's host as the same parser serialises it, so that both
-// sides of the comparison are in the same canonical form. Computed once, on
-// first use; initialisation of a local static is thread-safe.
-const std::optional<std::string>& service_host() {
-  static const std::optional<std::string> host = []() -> std::optional<std::string> {
-    const auto origin = url::parse(kServiceOrigin);
-    if (!origin || !origin->has_host()) return std::nullopt;
-    return origin->hostname();
-  }();
-  return host;
-}
-
-}  // namespace
-
-bool admits(const url::Url& target) {
-  if (target.scheme() != "https") return false;
-  if (!target.has_host()) return false;
-  // An origin that does not parse admits nothing; the start-up hook reports it.
-  const auto& host = service_host();
-  return host.has_value() && target.hostname() == *host;
+shell::NavigationFilter main_window_filter(const url::Url& service_origin) {
+  // The host as the same parser serialises it, so that both sides of the
+  // comparison are in the same canonical form.
+  return [host = service_origin.hostname()](const url::Url& target) {
+    return target.scheme() == "https" && target.has_host() && target.hostname() == host;
+  };
 }
 
 }  // namespace dromik

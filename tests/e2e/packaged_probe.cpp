@@ -8,6 +8,8 @@
 #include <shell/report.hpp>
 #include <shell/window.hpp>
 
+#include <dromik/service_origin.hpp>
+
 #include "context.hpp"
 
 namespace {
@@ -74,7 +76,8 @@ shell::Result<> open_launch_page(shell::App& app) {
 }  // namespace
 
 int main() {
-  auto context = dromik::assemble_context();
+  // The context of the client as this build releases it.
+  auto context = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
   if (!context) {
     shell::report_context_failure(context.error());
     return 1;

@@ -1,11 +1,24 @@
 #include "report.hpp"
 
+#include <dromik/service_origin.hpp>
 #include <shell/command.hpp>
 #include <url/url.hpp>
 
 #include "navigation_filter.hpp"
 
 namespace url_probe {
+namespace {
+
+// The main window's filter as this build's client makes it.
+bool admitted(const url::Url& target) {
+  static const shell::NavigationFilter filter = [] {
+    const auto origin = url::parse(dromik::kServiceOrigin);
+    return origin ? dromik::main_window_filter(*origin) : shell::NavigationFilter{};
+  }();
+  return filter && filter(target);
+}
+
+}  // namespace
 
 using shell::first_invalid_utf8;
 using shell::json_string;
@@ -27,7 +40,7 @@ std::string report(std::string_view line) {
   out += ",\"host\":" + json_string(parsed->host());
   out += ",\"hostname\":" + json_string(parsed->hostname());
   out += ",\"port\":" + json_string(parsed->port());
-  out += dromik::admits(*parsed) ? ",\"admitted\":true}" : ",\"admitted\":false}";
+  out += admitted(*parsed) ? ",\"admitted\":true}" : ",\"admitted\":false}";
   return out;
 }
 

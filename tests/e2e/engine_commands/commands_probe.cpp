@@ -9,6 +9,8 @@
 #include <shell/window.hpp>
 #include <string>
 
+#include <dromik/service_origin.hpp>
+
 #include "context.hpp"
 
 namespace {
@@ -70,7 +72,8 @@ shell::Result<> open_launch_page(shell::App& app) {
 }  // namespace
 
 int main() {
-  auto context = dromik::assemble_context();
+  // The context of the client as this build releases it.
+  auto context = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
   if (!context) {
     shell::report_context_failure(context.error());
     return 1;

@@ -19,7 +19,7 @@ TEST(CommandGrant, IsEmpty) {
 
 // The authority as the assembled context carries it into the shell.
 TEST(CommandGrant, TheContextsAuthorityRefusesPagesEverything) {
-  auto context = dromik::assemble_context();
+  auto context = dromik::assemble_context("https://service.test", "0.1.0");
   ASSERT_TRUE(context) << context.error().text;
   const shell::Authority& authority = context->authority;
   EXPECT_TRUE(authority.grant().allowed.empty());

@@ -18,6 +18,11 @@ std::size_t count(const std::string& text, std::string_view part) {
   return n;
 }
 
+// The configuration with this build's own settings.
+shell::Config built_configuration() {
+  return dromik::configuration_values(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
+}
+
 std::vector<std::string> split(const std::string& text, std::string_view separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -30,7 +35,7 @@ std::vector<std::string> split(const std::string& text, std::string_view separat
 }
 
 TEST(ConfigurationValues, HoldTheClientsIdentity) {
-  const shell::Config config = dromik::configuration_values();
+  const shell::Config config = built_configuration();
   EXPECT_EQ(config.product_name, "Dromik");
   EXPECT_EQ(config.version, "0.1.0");
   EXPECT_EQ(config.frontend_dist, "ui");
@@ -40,7 +45,7 @@ TEST(ConfigurationValues, HoldTheClientsIdentity) {
 
 TEST(ConfigurationValues, IdentifierIsThreeLowerCaseLabelsEndingInDesktop) {
   // It names a folder on Windows and Linux: nothing a file system treats specially.
-  const std::string identifier = dromik::configuration_values().identifier;
+  const std::string identifier = built_configuration().identifier;
   const std::vector<std::string> labels = split(identifier, ".");
   ASSERT_EQ(labels.size(), 3u) << identifier;
   EXPECT_EQ(labels[2], "desktop");
@@ -71,7 +76,7 @@ TEST(ContentSecurityPolicy, KeepsADevelopmentOriginsPort) {
 }
 
 TEST(ContentSecurityPolicy, OfThisBuildNamesTheBridgeOnceAndEndsWithBlob) {
-  const std::string policy = dromik::configuration_values().content_security_policy;
+  const std::string policy = built_configuration().content_security_policy;
   const std::string origin = std::string(" ").append(dromik::kServiceOrigin);  // as a source
 
   EXPECT_EQ(count(policy, "http://127.0.0.1:24892"), 1u);
@@ -88,6 +93,13 @@ TEST(ContentSecurityPolicy, OfThisBuildNamesTheBridgeOnceAndEndsWithBlob) {
     EXPECT_FALSE(directive.ends_with("/")) << directive;
   }
   EXPECT_EQ(count(policy, origin), 5u) << policy;
+}
+
+TEST(ConfigurationValues, PolicyNamesTheOriginTheyAreGiven) {
+  const std::string policy =
+      dromik::configuration_values("https://variant.example:8443", "0.1").content_security_policy;
+  EXPECT_TRUE(policy.starts_with("default-src 'self' https://variant.example:8443; ")) << policy;
+  EXPECT_EQ(policy.find("dromik.example"), std::string::npos) << policy;
 }
 
 TEST(PackageInformation, DescribesDromikAtItsVersion) {

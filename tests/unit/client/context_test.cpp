@@ -1,5 +1,7 @@
-// The assembled application context, with the build's own version text.
+// The assembled application context, with the build's own values and a bad version text.
 #include <gtest/gtest.h>
+
+#include <dromik/service_origin.hpp>
 
 #include "config_values.hpp"
 #include "context.hpp"
@@ -8,10 +10,10 @@
 namespace {
 
 TEST(AssembleContext, PutsTheWholeRecordTogether) {
-  auto context = dromik::assemble_context();
+  auto context = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
   ASSERT_TRUE(context) << context.error().text;
 
-  const shell::Config expected = dromik::configuration_values();
+  const shell::Config expected = dromik::configuration_values(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
   EXPECT_EQ(context->config.product_name, expected.product_name);
   EXPECT_EQ(context->config.version, expected.version);
   EXPECT_EQ(context->config.identifier, expected.identifier);
@@ -37,6 +39,14 @@ TEST(AssembleContext, PutsTheWholeRecordTogether) {
   EXPECT_FALSE(context->app_icon);
   EXPECT_EQ(context->pattern, shell::Pattern::plain);
   EXPECT_TRUE(context->global_scripts.empty());
+}
+
+TEST(AssembleContext, BadVersionTextFailsTheAssemblyWithAnErrorNamingIt) {
+  const auto context = dromik::assemble_context("https://variant.example:8443", "0.1");
+  ASSERT_FALSE(context);
+  EXPECT_EQ(context.error().text,
+            "the version text \"0.1\" is not a Semantic Versioning 2.0.0 version: "
+            "expected major.minor.patch");
 }
 
 }  // namespace

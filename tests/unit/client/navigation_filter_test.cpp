@@ -1,10 +1,10 @@
-// Which addresses the main window may go to. Each case is written as a page
-// would write it, with "{host}" standing for the service origin's host; it is
-// parsed by our URL parser (against a page of the service origin where a
-// base is given) and handed to the filter.
+// Which addresses the main window may go to, for each of several service
+// origins. Each case is written as a page would write it, with "{host}"
+// standing for the service origin's host; it is parsed by our URL parser
+// (against a page of the service origin where a base is given) and handed to
+// the filter made for that origin.
 #include <gtest/gtest.h>
 
-#include <dromik/service_origin.hpp>
 #include <string>
 #include <string_view>
 
@@ -20,10 +20,17 @@ struct Case {
   std::string_view base = {};
 };
 
+// Origins as the setting may write them: the shipped placeholder, a
+// development service with a port, and a deeper name with digits and a hyphen.
+constexpr std::string_view kOrigins[] = {
+    "https://dromik.example",
+    "https://localhost:24911",
+    "https://app.service-2.example.com",
+};
+
 // The service origin's host as written in the setting ("https://" host
 // [":" port], lower case), taken apart by hand rather than by the parser.
-std::string written_host() {
-  std::string_view origin = dromik::kServiceOrigin;
+std::string written_host(std::string_view origin) {
   origin.remove_prefix(std::string_view("https://").size());
   return std::string(origin.substr(0, origin.find(':')));
 }
@@ -65,8 +72,8 @@ std::string homograph(std::string text) {
   return text;
 }
 
-std::string expand(std::string_view pattern) {
-  const std::string host = written_host();
+std::string expand(std::string_view pattern, std::string_view origin) {
+  const std::string host = written_host(origin);
   std::string text(pattern);
   std::string percent_dots = host;
   replace_all(percent_dots, ".", "%2E");
@@ -160,22 +167,28 @@ const Case kCases[] = {
 };
 
 TEST(NavigationFilter, VerdictOnEachAddressAsAPageWritesIt) {
-  for (const Case& test : kCases) {
-    const std::string text = expand(test.text);
-    SCOPED_TRACE("address \"" + text + "\"");
-    std::optional<url::Url> base;
-    if (!test.base.empty()) {
-      auto parsed_base = url::parse(expand(test.base));
-      ASSERT_TRUE(parsed_base.has_value());
-      base = std::move(*parsed_base);
+  for (const std::string_view origin_text : kOrigins) {
+    SCOPED_TRACE("service origin \"" + std::string(origin_text) + "\"");
+    const auto origin = url::parse(origin_text);
+    ASSERT_TRUE(origin.has_value()) << origin.error().text;
+    const shell::NavigationFilter filter = dromik::main_window_filter(*origin);
+    for (const Case& test : kCases) {
+      const std::string text = expand(test.text, origin_text);
+      SCOPED_TRACE("address \"" + text + "\"");
+      std::optional<url::Url> base;
+      if (!test.base.empty()) {
+        auto parsed_base = url::parse(expand(test.base, origin_text));
+        ASSERT_TRUE(parsed_base.has_value());
+        base = std::move(*parsed_base);
+      }
+      const auto target = url::parse(text, base ? &*base : nullptr);
+      if (test.verdict == Verdict::unparsable) {
+        EXPECT_FALSE(target.has_value());
+        continue;
+      }
+      ASSERT_TRUE(target.has_value()) << target.error().text;
+      EXPECT_EQ(filter(*target), test.verdict == Verdict::admitted) << "parsed as " << target->href();
     }
-    const auto target = url::parse(text, base ? &*base : nullptr);
-    if (test.verdict == Verdict::unparsable) {
-      EXPECT_FALSE(target.has_value());
-      continue;
-    }
-    ASSERT_TRUE(target.has_value()) << target.error().text;
-    EXPECT_EQ(dromik::admits(*target), test.verdict == Verdict::admitted) << "parsed as " << target->href();
   }
 }
 
