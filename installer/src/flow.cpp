@@ -97,7 +97,7 @@ Outcome write_key(System& system, std::u16string_view key, std::span<const Regis
 
 Outcome register_bridge(System& system, const Path& target) {
   const std::u16string path = quoted(target);
-  const std::u16string protocol_key(PROTOCOL_KEY);
+  const std::u16string protocol_key = std::u16string(CLASSES_KEY).append(URL_PROTOCOL);
   const std::array run{RegistryValue{std::u16string(RUN_VALUE_NAME), path}};
   const std::array scheme{RegistryValue{u"", std::u16string(PROTOCOL_DESCRIPTION)},
                           RegistryValue{u"URL Protocol", u""}};

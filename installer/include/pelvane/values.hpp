@@ -73,8 +73,9 @@ inline constexpr std::u16string_view CLOSING_TEXT =
 
 /// Registry keys under HKEY_CURRENT_USER.
 inline constexpr std::u16string_view RUN_KEY = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-/// The scheme's key; DefaultIcon and shell\open\command lie below it.
-inline constexpr std::u16string_view PROTOCOL_KEY = u"Software\\Classes\\dromik-bridge";
+/// Where URL schemes are registered; the scheme's key is URL_PROTOCOL below
+/// it, and DefaultIcon and shell\open\command lie below that.
+inline constexpr std::u16string_view CLASSES_KEY = u"Software\\Classes\\";
 /// The scheme key's default value.
 inline constexpr std::u16string_view PROTOCOL_DESCRIPTION = u"URL:Dromik Bridge Protocol";
 
