@@ -54,7 +54,7 @@ WindowBuilder& WindowBuilder::trust_certificate(std::string pem) {
   return *this;
 }
 
-Result<WindowHandle> WindowBuilder::build() {
+Result<> WindowBuilder::build() {
   if (spec_.label.empty()) {
     return fail("a window needs a label");
   }
@@ -76,10 +76,7 @@ Result<WindowHandle> WindowBuilder::build() {
       return std::unexpected(trusted.error());
     }
   }
-  if (auto built = backend::build_window(state, spec_); !built) {
-    return std::unexpected(built.error());
-  }
-  return WindowHandle{spec_.label};
+  return backend::build_window(state, spec_);
 }
 
 Result<url::Url> packaged_url(std::string_view key) {

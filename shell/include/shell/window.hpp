@@ -16,11 +16,6 @@ namespace shell {
 /// value and never changes.
 using NavigationFilter = std::function<bool(const url::Url&)>;
 
-/// A built window, known by its label; the shell keeps the window itself.
-struct WindowHandle {
-  std::string label;
-};
-
 /// Everything a window is built from.
 struct WindowSpec {
   std::string label;
@@ -51,8 +46,9 @@ class WindowBuilder {
   /// Development only: trusts this PEM certificate for the start address's host
   /// and for the hosts and addresses that the certificate itself names.
   WindowBuilder& trust_certificate(std::string pem);
-  /// Creates the window and its web view, or says why it cannot.
-  Result<WindowHandle> build();
+  /// Creates the window and its web view, or says why it cannot. The shell
+  /// keeps the window; it is known by its label.
+  Result<> build();
 
  private:
   App& app_;
