@@ -1,6 +1,6 @@
 # Script mode: cmake -DFRONTEND_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedFrontend.cmake
 # Turns every file below the frontend directory into an entry of the client's
-# packaged-content table (see src/packaged_content.hpp), keyed by "/" and its
+# packaged-content table (see src/packaged_files.hpp), keyed by "/" and its
 # path below the directory. Bytes are stored as they are, uncompressed.
 include("${CMAKE_CURRENT_LIST_DIR}/ByteArray.cmake")
 
@@ -37,7 +37,7 @@ foreach(path IN LISTS files)
 endforeach()
 
 file(WRITE "${OUTPUT}.tmp" "// Generated at build time from the frontend directory; edit the files there.
-#include \"packaged_content.hpp\"
+#include \"packaged_files.hpp\"
 
 namespace dromik {
 namespace {
@@ -48,7 +48,7 @@ ${entries}};
 
 }  // namespace
 
-std::span<const PackagedFile> packaged_content() { return kFiles; }
+std::span<const PackagedFile> packaged_files() { return kFiles; }
 
 std::span<const std::string_view> global_csp_hashes() { return {}; }
 

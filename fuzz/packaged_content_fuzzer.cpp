@@ -17,8 +17,8 @@
 #include "invariant.hpp"
 #include "shell/src/packaged_answer.hpp"
 #include "shell/src/packaged_content.hpp"
-#include "src/context.hpp"
-#include "src/packaged_content.hpp"
+#include "src/app_record.hpp"
+#include "src/packaged_files.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ constexpr AppOrigin kAppOrigins[] = {{"https://app.localhost", "https", "app.loc
                                      {"app://localhost", "app", "localhost"}};
 
 const dromik::PackagedFile* table_entry(std::string_view key) {
-  const auto files = dromik::packaged_content();
+  const auto files = dromik::packaged_files();
   const auto found = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.key == key; });
   return found == files.end() ? nullptr : &*found;
 }
@@ -59,9 +59,9 @@ bool is_confined_key(std::string_view key) {
 }
 
 const shell::Context& context() {
-  static const auto assembled = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
-  fuzz::require(assembled.has_value(), "the client's context does not assemble");
-  return *assembled;
+  static const auto assembled = dromik::assemble_record(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
+  fuzz::require(assembled.has_value(), "the client's record does not assemble");
+  return assembled->context;
 }
 
 // A request's path, its key, the key's bytes.
@@ -126,7 +126,7 @@ void check_uri(const AppOrigin& app, std::string_view rest) {
 
 // Once per run: the table that every lookup goes to holds confined keys only.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  for (const auto& file : dromik::packaged_content()) {
+  for (const auto& file : dromik::packaged_files()) {
     fuzz::require(is_confined_key(file.key), "the packaged table holds a key that escapes", {file.key});
   }
   return 0;

@@ -7,7 +7,7 @@
 #include <url/url.hpp>
 #include <utility>
 
-#include "context.hpp"
+#include "app_record.hpp"
 #include "startup.hpp"
 
 namespace dromik {
@@ -36,9 +36,9 @@ int run_client(const BuildValues& values) {
   // shown, so the policy that names it as written is never served.
   const std::string policy_origin =
       origin ? origin->origin() : std::string{values.service_origin};
-  auto context = assemble_context(policy_origin, values.version_text);
-  if (!context) {
-    shell::report_context_failure(context.error());
+  auto record = assemble_record(policy_origin, values.version_text);
+  if (!record) {
+    shell::report_context_failure(record.error());
     return kFailedStart;
   }
 
@@ -48,7 +48,7 @@ int run_client(const BuildValues& values) {
     if (!origin) return std::unexpected(origin.error());
     return set_up(app, *origin, certificate);
   });
-  auto ran = builder.run(*std::move(context));
+  auto ran = builder.run(std::move(record->context));
   if (!ran) {
     // A failed set-up has been reported by the shell in its own words.
     if (!ran.error().setup_failed) {

@@ -9,8 +9,8 @@
 
 namespace dromik {
 
-shell::Config configuration_values(std::string_view service_origin, std::string_view version_text) {
-  return shell::Config{
+ConfigValues configuration_values(std::string_view service_origin, std::string_view version_text) {
+  return ConfigValues{
       .product_name = std::string(kProductName),
       .version = std::string(version_text),
       .identifier = std::string(kIdentifier),

@@ -3,15 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "semver.hpp"
 
 namespace dromik {
 
-shell::Result<shell::PackageInfo> make_package_info(std::string_view product_name,
+shell::Result<PackageInfo> make_package_info(std::string_view product_name,
                                                     std::string_view version_text) {
   auto version = parse_semantic_version(version_text);
   if (!version) return shell::fail("the version text " + version.error().text);
-  return shell::PackageInfo{
+  return PackageInfo{
       .name = std::string(product_name),
       .version = *std::move(version),
       .authors = kAuthors,

@@ -1,12 +1,22 @@
-// The package information that the shell keeps for the application.
+// The package information of the application record.
 #pragma once
 
+#include <shell/result.hpp>
+#include <string>
 #include <string_view>
 
-#include <shell/context.hpp>
-#include <shell/result.hpp>
+#include "semver.hpp"
 
 namespace dromik {
+
+/// What the record says about the package.
+struct PackageInfo {
+  std::string name;
+  SemanticVersion version;
+  std::string_view authors;
+  std::string_view description;
+  std::string_view package_name;
+};
 
 /// Who made the client, as the package information names them.
 inline constexpr std::string_view kAuthors = "Dromik";
@@ -17,7 +27,7 @@ inline constexpr std::string_view kPackageName = "dromik-desktop";
 
 /// The package information for `product_name` at `version_text`; an error
 /// when the text is not a semantic version.
-shell::Result<shell::PackageInfo> make_package_info(std::string_view product_name,
+shell::Result<PackageInfo> make_package_info(std::string_view product_name,
                                                     std::string_view version_text);
 
 }  // namespace dromik

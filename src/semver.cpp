@@ -75,8 +75,8 @@ shell::Result<std::vector<std::string>> parse_identifiers(std::string_view s,
   return identifiers;
 }
 
-shell::Result<shell::SemanticVersion> parse(std::string_view text) {
-  shell::SemanticVersion version;
+shell::Result<SemanticVersion> parse(std::string_view text) {
+  SemanticVersion version;
 
   // The build part runs from the first "+" to the end; a "-" before it starts
   // the pre-release part ("-" may recur inside identifiers, "+" may not).
@@ -110,7 +110,7 @@ shell::Result<shell::SemanticVersion> parse(std::string_view text) {
 
 }  // namespace
 
-shell::Result<shell::SemanticVersion> parse_semantic_version(std::string_view text) {
+shell::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
   auto version = parse(text);
   if (!version) {
     return shell::fail(message({"\"", text, "\" is not a Semantic Versioning 2.0.0 version: ",

@@ -6,8 +6,6 @@ StaticAssets::StaticAssets(std::span<const PackagedFile> files,
                            std::span<const std::string_view> global_hashes)
     : files_(files), global_hashes_(global_hashes) {}
 
-void StaticAssets::setup(shell::App& /*app*/) {}
-
 const PackagedFile* StaticAssets::find(std::string_view key) const {
   // Exact text: no case folding, no adding of a missing "/", no path clean-up,
   // so a request can only ever name a file that the build put in the table.

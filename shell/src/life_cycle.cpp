@@ -29,12 +29,6 @@ std::expected<void, RunError> run(Context context, SetupHook hook) {
     }
   }
   backend::open_session(**state);
-  if (app.context().assets) {
-    // The context holds the provider as const; its set-up is the one call
-    // that may change it, made once before any request.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): that one call
-    const_cast<AssetProvider&>(*app.context().assets).setup(app);
-  }
 
   std::optional<Error> setup_error;
   backend::run_loop(**state, [&] {

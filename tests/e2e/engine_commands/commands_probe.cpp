@@ -11,7 +11,7 @@
 
 #include <dromik/service_origin.hpp>
 
-#include "context.hpp"
+#include "app_record.hpp"
 
 namespace {
 
@@ -73,15 +73,16 @@ shell::Result<> open_launch_page(shell::App& app) {
 
 int main() {
   // The context of the client as this build releases it.
-  auto context = dromik::assemble_context(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
-  if (!context) {
-    shell::report_context_failure(context.error());
+  auto record = dromik::assemble_record(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
+  if (!record) {
+    shell::report_context_failure(record.error());
     return 1;
   }
-  context->global_scripts.emplace_back(kCallScript);
+  shell::Context& context = record->context;
+  context.global_scripts.emplace_back(kCallScript);
   shell::Builder builder;
   builder.setup(&open_launch_page);
-  if (auto ran = builder.run(*std::move(context)); !ran) {
+  if (auto ran = builder.run(std::move(context)); !ran) {
     std::fprintf(stderr, "%s\n", ran.error().error.text.c_str());
     return 1;
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command_grant.hpp"
-#include "context.hpp"
+#include "app_record.hpp"
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST(CommandGrant, IsEmpty) {
 
 // The authority as the assembled context carries it into the shell.
 TEST(CommandGrant, TheContextsAuthorityRefusesPagesEverything) {
-  auto context = dromik::assemble_context("https://service.test", "0.1.0");
-  ASSERT_TRUE(context) << context.error().text;
-  const shell::Authority& authority = context->authority;
+  auto record = dromik::assemble_record("https://service.test", "0.1.0");
+  ASSERT_TRUE(record) << record.error().text;
+  const shell::Authority& authority = record->context.authority;
   EXPECT_TRUE(authority.grant().allowed.empty());
   EXPECT_EQ(&authority.catalogue(), &shell::Catalogue::shell());
 

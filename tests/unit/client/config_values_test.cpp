@@ -19,7 +19,7 @@ std::size_t count(const std::string& text, std::string_view part) {
 }
 
 // The configuration with this build's own settings.
-shell::Config built_configuration() {
+dromik::ConfigValues built_configuration() {
   return dromik::configuration_values(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
 }
 
@@ -35,7 +35,7 @@ std::vector<std::string> split(const std::string& text, std::string_view separat
 }
 
 TEST(ConfigurationValues, HoldTheClientsIdentity) {
-  const shell::Config config = built_configuration();
+  const dromik::ConfigValues config = built_configuration();
   EXPECT_EQ(config.product_name, "Dromik");
   EXPECT_EQ(config.version, "0.1.0");
   EXPECT_EQ(config.frontend_dist, "ui");
@@ -106,7 +106,7 @@ TEST(PackageInformation, DescribesDromikAtItsVersion) {
   const auto package = dromik::make_package_info("Dromik", "0.1.0");
   ASSERT_TRUE(package) << package.error().text;
   EXPECT_EQ(package->name, "Dromik");
-  EXPECT_EQ(package->version, (shell::SemanticVersion{0, 1, 0, {}, {}}));
+  EXPECT_EQ(package->version, (dromik::SemanticVersion{0, 1, 0, {}, {}}));
   EXPECT_TRUE(package->version.pre_release.empty());
   EXPECT_TRUE(package->version.build.empty());
   EXPECT_EQ(package->authors, "Dromik");

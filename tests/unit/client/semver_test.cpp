@@ -10,7 +10,7 @@ namespace {
 
 struct Valid {
   std::string_view text;
-  shell::SemanticVersion expected;
+  dromik::SemanticVersion expected;
 };
 
 class SemverValid : public testing::TestWithParam<Valid> {};

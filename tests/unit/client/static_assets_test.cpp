@@ -1,7 +1,7 @@
 // Lookups in the packaged content, over the build's table and a small fixture.
 #include <gtest/gtest.h>
 
-#include "packaged_content.hpp"
+#include "packaged_files.hpp"
 #include "static_assets.hpp"
 
 #include <array>
@@ -14,7 +14,7 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) {
 }
 
 dromik::StaticAssets built_assets() {
-  return dromik::StaticAssets(dromik::packaged_content(), dromik::global_csp_hashes());
+  return dromik::StaticAssets(dromik::packaged_files(), dromik::global_csp_hashes());
 }
 
 TEST(PackagedContent, LaunchPageIsTheWholeDocument) {
@@ -35,8 +35,8 @@ TEST(PackagedContent, LaunchPageIsTheWholeDocument) {
 }
 
 TEST(PackagedContent, EveryKeyBeginsWithASlash) {
-  ASSERT_FALSE(dromik::packaged_content().empty());
-  for (const dromik::PackagedFile& file : dromik::packaged_content()) {
+  ASSERT_FALSE(dromik::packaged_files().empty());
+  for (const dromik::PackagedFile& file : dromik::packaged_files()) {
     EXPECT_TRUE(file.key.starts_with("/")) << file.key;
   }
 }
