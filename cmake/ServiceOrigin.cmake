@@ -12,6 +12,8 @@ if(NOT DROMIK_SERVICE_ORIGIN MATCHES "^https://([A-Za-z0-9.-]+)(:([0-9]+))?$")
     "query or trailing slash; got \"${DROMIK_SERVICE_ORIGIN}\"")
 endif()
 set(DROMIK_SERVICE_HOST "${CMAKE_MATCH_1}")
+# Kept now: the next match overwrites CMAKE_MATCH_*.
+set(_dromik_port "${CMAKE_MATCH_3}")
 string(TOLOWER "${DROMIK_SERVICE_HOST}" _dromik_host_lower)
 if(NOT _dromik_host_lower STREQUAL DROMIK_SERVICE_HOST)
   message(FATAL_ERROR "DROMIK_SERVICE_ORIGIN: write the host in lower case")
@@ -21,13 +23,13 @@ if(DROMIK_SERVICE_HOST MATCHES "^\\.|\\.$|\\.\\.")
 endif()
 # A port would reach the policy and the installer's address: a release names
 # the service by its host alone.
-if(CMAKE_MATCH_2 AND CMAKE_BUILD_TYPE STREQUAL "Release")
+if(NOT _dromik_port STREQUAL "" AND CMAKE_BUILD_TYPE STREQUAL "Release")
   message(FATAL_ERROR
-    "DROMIK_SERVICE_ORIGIN carries a port (${CMAKE_MATCH_3}); a Release build "
+    "DROMIK_SERVICE_ORIGIN carries a port (${_dromik_port}); a Release build "
     "takes \"https://\" and a host alone")
-elseif(CMAKE_MATCH_2)
+elseif(NOT _dromik_port STREQUAL "")
   message(WARNING
-    "DROMIK_SERVICE_ORIGIN carries a port (${CMAKE_MATCH_3}); tolerated for a "
+    "DROMIK_SERVICE_ORIGIN carries a port (${_dromik_port}); tolerated for a "
     "development service, never for a release")
 endif()
 
