@@ -15,6 +15,8 @@ const PackagedFile* StaticAssets::find(std::string_view key) const {
   return nullptr;
 }
 
+void StaticAssets::setup(shell::App& /*app*/) const {}
+
 std::optional<std::vector<std::uint8_t>> StaticAssets::get(std::string_view key) const {
   const PackagedFile* file = find(key);
   if (file == nullptr) return std::nullopt;

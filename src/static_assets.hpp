@@ -16,6 +16,8 @@ class StaticAssets final : public shell::AssetProvider {
   StaticAssets(std::span<const PackagedFile> files,
                std::span<const std::string_view> global_hashes);
 
+  /// Nothing to prepare: the table is ready when the program starts.
+  void setup(shell::App& app) const override;
   /// A copy of the bytes stored under exactly `key`, or nothing.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override;
   /// The global hashes, then those of the page under `key`.

@@ -29,6 +29,9 @@ std::expected<void, RunError> run(Context context, SetupHook hook) {
     }
   }
   backend::open_session(**state);
+  if (app.context().assets) {
+    app.context().assets->setup(app);
+  }
 
   std::optional<Error> setup_error;
   backend::run_loop(**state, [&] {

@@ -1,6 +1,7 @@
 // The order of an application's life, the same on every engine: the engine,
-// the browsing-data folder, the default icon, the session, the start-up hook,
-// the loop until the last window has gone, and the teardown.
+// the browsing-data folder, the default icon, the session, the packaged
+// content, the start-up hook, the loop until the last window has gone, and
+// the teardown.
 #pragma once
 
 #include <expected>

@@ -31,10 +31,16 @@ struct Icon {
   std::uint32_t height = 0;
 };
 
+class App;
+
 /// The packaged content: pages served at the application's own origin.
 class AssetProvider {
  public:
   virtual ~AssetProvider() = default;
+  /// Called once when the application starts, before any request is answered.
+  /// It may not change what the provider answers (the context holds it as
+  /// const); the provider's documented interface has the call, so it stays.
+  virtual void setup(App& app) const = 0;
   /// The unpacked bytes of `key` (exact text, beginning with "/"), or nothing.
   virtual std::optional<std::vector<std::uint8_t>> get(std::string_view key) const = 0;
   /// Policy hashes the shell adds to an HTML page's policy: global, then the

@@ -18,6 +18,7 @@ constexpr std::string_view kPage = "<!doctype html><title>x</title>";
 /// A few packaged files; "/hashed.html" carries a policy hash of its own.
 class FakeAssets final : public AssetProvider {
  public:
+  void setup(App& /*app*/) const override {}
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
     const auto found = files_.find(std::string{key});
     if (found == files_.end()) return std::nullopt;
