@@ -39,7 +39,9 @@ for attempt in 1 2 3; do
     sleep 0.1
   done
   wm_ready && break
-  kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
+  # It may have ended already: neither the kill nor the status may end the script.
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
   wm=
 done
 if ! wm_ready; then
