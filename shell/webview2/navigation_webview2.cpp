@@ -61,7 +61,7 @@ void load_pending(WindowState& window) {
   }
 }
 
-Result<> guard_navigation(WindowState& window, NavigationFilter filter) {
+Result<> guard_navigation(WindowState& window, const NavigationFilter& filter) {
   webview2::WebView* view = window.view.get();
   EventToken token{};
   auto starting = webview2::NavigationStarting::make(

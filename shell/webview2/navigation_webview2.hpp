@@ -15,6 +15,6 @@ void load_pending(WindowState& window);
 
 /// Cancels refused navigations; turns new-window requests into navigations of
 /// this window when the filter admits their address, and into nothing otherwise.
-Result<> guard_navigation(WindowState& window, NavigationFilter filter);
+Result<> guard_navigation(WindowState& window, const NavigationFilter& filter);
 
 }  // namespace shell::backend
