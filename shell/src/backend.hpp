@@ -46,9 +46,9 @@ void finish(AppState& state);
 bool has_windows(const AppState& state);
 /// Whether a window labelled `label` is open.
 bool has_window(const AppState& state, const std::string& label);
-/// Trusts the spec's certificate for its hosts, or says why this engine cannot.
+/// Trusts the window's development certificate for its hosts, or says why this engine cannot.
 Result<> trust_certificate(AppState& state, const WindowSpec& spec);
-/// Creates a window from a checked spec whose label no open window has.
+/// Creates a window from a checked description whose label no open window has.
 Result<> build_window(AppState& state, const WindowSpec& spec);
 
 /// The scheme and host of the application's own origin, "scheme://host".
