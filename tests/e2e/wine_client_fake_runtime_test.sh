@@ -11,22 +11,15 @@ set -euo pipefail
 exe=$1 fake=$2 wine_run=$3 work=$4 scope=$5
 source "$(dirname "$0")/wine_prefix.sh"
 
-stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
-version_folder='C:\fake-webview2\130.0.2849.80'
 report='error while setting up the application: the WebView2 environment cannot be created: 0x80070005'
 
 export WINEDEBUG=-all,+msgbox
 wine_private_prefix "$wine_run" "$work" "fake-$scope"
 
-dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
-mkdir -p "$dll_dir"
-cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
 case $scope in
-  machine) key="HKLM\\$stable" view=/reg:32 ;;
-  user) key="HKCU\\$stable" view= ;;
+  machine) stand_in_runtime "$fake" HKLM /reg:32 ;;
+  user) stand_in_runtime "$fake" HKCU ;;
 esac
-wine reg add "$key" /v EBWebView /t REG_SZ /d "$version_folder" /f $view >/dev/null 2>&1
-wineserver -w
 
 status=0
 FAKE_WEBVIEW2_OUTCOME=80070005 timeout 120 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" || status=$?

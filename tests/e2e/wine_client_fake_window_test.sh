@@ -11,8 +11,6 @@ set -euo pipefail
 exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 icon=$6
 source "$(dirname "$0")/wine_prefix.sh"
 
-stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
-version_folder='C:\fake-webview2\130.0.2849.80'
 start="$origin/"
 host=${origin#https://}
 
@@ -21,11 +19,7 @@ wine_private_prefix "$wine_run" "$work" fake-window
 client=
 wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
 
-dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
-mkdir -p "$dll_dir"
-cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
-wine reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d "$version_folder" /f >/dev/null 2>&1
-wineserver -w
+stand_in_runtime "$fake" HKCU
 # Started from a downloads folder that also holds a library of the same
 # kind as those the system loads by name.
 downloads=$prefix/drive_c/users/Downloads

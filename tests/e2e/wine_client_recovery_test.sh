@@ -17,7 +17,6 @@ set -euo pipefail
 exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 scenario=$6
 source "$(dirname "$0")/wine_prefix.sh"
 
-stable='Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 start="$origin/"
 # The shell's bound on making a web view again.
 remakes=3
@@ -27,11 +26,7 @@ wine_private_prefix "$wine_run" "$work" "recovery-$scenario"
 client=
 wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
 
-dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
-mkdir -p "$dll_dir"
-cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
-wine reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80' /f >/dev/null 2>&1
-wineserver -w
+stand_in_runtime "$fake" HKCU
 
 case $scenario in
   recover) settings=(FAKE_WEBVIEW2_FAIL_FIRST=controller FAKE_WEBVIEW2_BEFORE_22=1

@@ -47,6 +47,18 @@ wine_private_prefix() {
   trap wine_private_prefix_end EXIT
 }
 
+# stand_in_runtime DLL HIVE [REG_VIEW]: the stand-in runtime DLL installed in
+# the prefix in a version folder, and recorded as the stable channel under
+# HIVE (HKCU, or HKLM with /reg:32), as the runtime's own installer leaves it.
+stand_in_runtime() {
+  local dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
+  mkdir -p "$dll_dir"
+  cp "$1" "$dll_dir/EmbeddedBrowserWebView.dll"
+  wine reg add "$2\\Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}" \
+    /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80' /f ${3:+"$3"} >/dev/null 2>&1
+  wineserver -w
+}
+
 wine_private_prefix_end() {
   if declare -F wine_test_cleanup >/dev/null; then wine_test_cleanup || true; fi
   wineserver -k 2>/dev/null || true
