@@ -8,7 +8,8 @@
 
 namespace shell::backend {
 
-/// Connects the policy and new-window handlers of `view` to `filter`.
-Result<> guard_navigation(WebKitWebView* view, NavigationFilter filter);
+/// Connects the policy, load and new-window handlers of `view` to `filter`;
+/// `start` is the first address the view loads, which the filter admits.
+Result<> guard_navigation(WebKitWebView* view, NavigationFilter filter, const url::Url& start);
 
 }  // namespace shell::backend

@@ -39,7 +39,7 @@ WebKitSettings* view_settings() {
 }
 
 Result<> prepare_view(AppState& state, WebKitWebView* view, const WindowSpec& spec) {
-  if (auto guarded = guard_navigation(view, spec.filter); !guarded) {
+  if (auto guarded = guard_navigation(view, spec.filter, spec.start); !guarded) {
     return guarded;
   }
   if (auto watched = recover_crashed_pages(view, spec.label); !watched) {

@@ -169,6 +169,12 @@ def make_handler(log, state):
             elif parsed.path == "/t/beacon":
                 log.add_beacon({k: v[0] for k, v in query.items()})
                 self.send_text(204, "text/plain", "")
+            elif parsed.path == "/t/html":
+                page = state.get("pages", {}).get(query.get("k", [""])[0])
+                if page is None:
+                    self.send_text(404, "text/plain", "no such page")
+                else:
+                    self.send_text(200, "text/html; charset=utf-8", page)
             elif parsed.path == "/t/redirect":
                 self.send_response(302)
                 self.send_header("Location", query["to"][0])
@@ -177,10 +183,54 @@ def make_handler(log, state):
             else:
                 super().do_GET()
 
+        def do_POST(self):
+            # A form's body is read and set aside; the answer is the GET's.
+            self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            self.do_GET()
+
         def log_message(self, *_):
             pass
 
     return Handler
+
+
+class Listener:
+    """A host the window must never reach, on a free port of 127.0.0.1 over
+    HTTPS: it answers every request and logs it, whatever its method."""
+
+    def __init__(self, cert, key):
+        self.requests = []   # (method, path)
+        self.lock = lock = threading.Lock()
+        requests = self.requests
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def answer(self):
+                with lock:
+                    requests.append((self.command, self.path))
+                body = b"<!doctype html><title>refused host</title>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            do_GET = do_POST = do_HEAD = do_PUT = do_OPTIONS = answer
+
+            def log_message(self, *_):
+                pass
+
+        self.server = devserver.serve(Handler, 0, cert, key, quiet=True)
+        self.origin = "https://127.0.0.1:%d" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def seen(self):
+        with self.lock:
+            return list(self.requests)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 class FixtureService:
@@ -199,6 +249,10 @@ class FixtureService:
 
     def start_at(self, path):
         self.state["start"] = path
+
+    def add_page(self, key, text):
+        """Serves `text` at /t/html?k=`key` on every port."""
+        self.state.setdefault("pages", {})[key] = text
 
     def close(self):
         for server in self.servers:

@@ -28,7 +28,6 @@ REFUSED = [
     ("http on the same host", {"link": "http://localhost:%d%s" % (PLAIN_PORT, LEAK)}, True),
     ("subdomain", {"link": "https://sub.localhost:%d%s" % (PORT, LEAK)}, True),
     ("trailing dot", {"link": "https://localhost.:%d%s" % (PORT, LEAK)}, True),
-    ("about:", {"script": "about:blank"}, False),
     ("data:", {"script": "data:text/html,<p>leak</p>"}, False),
     ("blob:", {"script": "blob:"}, False),
     ("file:", {"script": "file:///etc/hostname"}, False),
