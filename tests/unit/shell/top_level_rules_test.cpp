@@ -38,7 +38,7 @@ std::vector<Rule> read_rules(const std::string& rules) {
 
 TEST(RuleLiteral, EscapesForThePatternAndForJson) {
   struct Case {
-    const char* text;
+    const char* text = nullptr;
     std::optional<std::string> literal;
   };
   const Case cases[] = {
