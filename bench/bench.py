@@ -173,8 +173,8 @@ def arguments():
     given.add_argument("--setup-plain-exe", help="pelvane_setup_plain.exe, the variant carrying nothing")
     given.add_argument("--wine-dir", help="a folder for the installer's Wine prefixes")
     given.add_argument("--url-program", help="bench_url")
-    given.add_argument("--shared-data", default=os.path.join(PROJECT, "..", "shared", "data"),
-                       help="the shared test data, read in place (default ../shared/data)")
+    given.add_argument("--shared-data", default=os.path.join(PROJECT, "tests", "data"),
+                       help="the test data, read in place (default tests/data)")
     args = parser.parse_args()
     if args.installer_runs is None:
         args.installer_runs = args.runs

@@ -11,9 +11,10 @@ add_subdirectory("${DROMIK_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/_deps/googletest"
 
 include(GoogleTest)
 
-# The folder of shared test data (WPT URL tables and the like), read in place.
-set(DROMIK_SHARED_DATA_DIR "${CMAKE_SOURCE_DIR}/../shared/data" CACHE PATH
-  "Folder of shared test data, read in place; tests skip visibly without it")
+# The folder of test data (WPT URL tables and the like), read in place; the
+# repository carries it (tests/data/README.md names each file's source).
+set(DROMIK_SHARED_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data" CACHE PATH
+  "Folder of test data, read in place; tests skip visibly without it")
 
 # dromik_add_unit_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable. Natively every case becomes a CTest test; in the

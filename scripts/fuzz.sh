@@ -23,7 +23,7 @@ for corpus in fuzz/corpus/*/; do targets+=("$(basename "$corpus")"); done
 declare -A max_len=([bridge_request_fuzzer]=12288)
 build=build/fuzz
 artifacts=$build/artifacts
-shared_data=${DROMIK_SHARED_DATA_DIR:-../shared/data}
+shared_data=${DROMIK_SHARED_DATA_DIR:-tests/data}
 jobs=$(nproc)
 
 werror=OFF
