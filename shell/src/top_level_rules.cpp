@@ -11,10 +11,17 @@ bool special_in_pattern(char c) { return std::string_view{".*+?()[]{}|^$\\/"}.co
 constexpr std::string_view kTopLevelDocuments =
     R"("resource-type":["document"],"load-context":["top-frame"])";
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) of an
+// inserting operator+ on a temporary string.
 std::string rule(std::string_view filter, std::string_view action) {
-  return R"({"trigger":{"url-filter":")" + std::string{filter} +
-         R"(","url-filter-is-case-sensitive":true,)" + std::string{kTopLevelDocuments} +
-         R"(},"action":{"type":")" + std::string{action} + R"("}})";
+  std::string text = R"({"trigger":{"url-filter":")";
+  text.append(filter);
+  text.append(R"(","url-filter-is-case-sensitive":true,)");
+  text.append(kTopLevelDocuments);
+  text.append(R"(},"action":{"type":")");
+  text.append(action);
+  text.append(R"("}})");
+  return text;
 }
 
 }  // namespace
@@ -47,7 +54,8 @@ std::optional<std::string> rule_literal(std::string_view text) {
 }
 
 std::optional<std::string> top_level_rules(const TopLevelAllowances& allowances) {
-  std::string rules = "[" + rule(".*", "block");
+  std::string rules = "[";
+  rules.append(rule(".*", "block"));
   for (const TopLevelAllowance& allowance : allowances) {
     const auto scheme = rule_literal(allowance.scheme);
     const auto host = rule_literal(allowance.host);
@@ -56,9 +64,12 @@ std::optional<std::string> top_level_rules(const TopLevelAllowances& allowances)
     }
     // The host is followed by a port or the path, and by nothing else: a user
     // name that spells the host ("https://host@elsewhere/") does not match.
-    rules += ',' + rule("^" + *scheme + "://" + *host + "(:[0-9]+)?/", "ignore-previous-rules");
+    std::string pattern = "^";
+    pattern.append(*scheme).append("://").append(*host).append("(:[0-9]+)?/");
+    rules.append(",").append(rule(pattern, "ignore-previous-rules"));
   }
-  return rules + "]";
+  rules.append("]");
+  return rules;
 }
 
 }  // namespace shell
