@@ -66,7 +66,8 @@ TEST(RuleLiteral, EveryPrintableCharacterStandsForItselfAfterJson) {
     const std::string text = std::string{"a"} + c + "b";
     const auto literal = rule_literal(text);
     ASSERT_TRUE(literal) << c;
-    json::Reader reader{"\"" + *literal + "\"", 1};
+    const std::string quoted = "\"" + *literal + "\"";
+    json::Reader reader{quoted, 1};
     const auto pattern = reader.string();
     ASSERT_TRUE(pattern) << *literal;
     const std::regex expression{*pattern};
