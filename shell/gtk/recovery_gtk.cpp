@@ -1,50 +1,55 @@
 #include "recovery_gtk.hpp"
 
 #include <cstdio>
-#include <deque>
+
+#include "../src/recovery_rule.hpp"
 
 namespace shell::backend {
 namespace {
 
-// A page whose process ends this often within the window below is not
-// reloaded again: it would only end again, and keep the machine busy.
-constexpr std::size_t kMaxRecoveries = 3;
-constexpr gint64 kRecoveryWindowMicroseconds = gint64{60} * G_USEC_PER_SEC;
-
-struct Recovery {
+struct Recovering {
   std::string label;
-  std::deque<gint64> recent;  // monotonic times of recent reloads
-  bool given_up = false;
+  RecoveryRule rule;
 };
 
+void act(WebKitWebView* view, Recovering& recovering, ProcessFailure failure) {
+  switch (recovering.rule.decide(failure, RecoveryRule::Clock::now())) {
+    case Recovery::reload:
+    case Recovery::remake:  // the web process is the page's and the engine's at once
+      webkit_web_view_reload(view);
+      return;
+    case Recovery::report_unresponsive:
+      std::fprintf(stderr, "%s\n", unresponsive_report(recovering.label).c_str());
+      return;
+    case Recovery::give_up:
+      std::fprintf(stderr, "%s\n", recovery_spent_report(recovering.label).c_str());
+      return;
+    case Recovery::nothing:
+      return;
+  }
+}
+
 void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
-  auto* recovery = static_cast<Recovery*>(data);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || recovery->given_up) {
-    return;
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    act(view, *static_cast<Recovering*>(data), ProcessFailure::page_ended);
   }
-  const gint64 now = g_get_monotonic_time();
-  while (!recovery->recent.empty() && now - recovery->recent.front() > kRecoveryWindowMicroseconds) {
-    recovery->recent.pop_front();
+}
+
+void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+  if (webkit_web_view_get_is_web_process_responsive(view) == FALSE) {
+    act(view, *static_cast<Recovering*>(data), ProcessFailure::page_unresponsive);
   }
-  if (recovery->recent.size() >= kMaxRecoveries) {
-    recovery->given_up = true;
-    std::fprintf(stderr,
-                 "window \"%s\": the page's process ended %zu times within a minute; "
-                 "the page is left as it is\n",
-                 recovery->label.c_str(), recovery->recent.size() + 1);
-    return;
-  }
-  recovery->recent.push_back(now);
-  webkit_web_view_reload(view);
 }
 
 }  // namespace
 
 Result<> recover_crashed_pages(WebKitWebView* view, const std::string& label) {
-  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(on_terminated),
-                        new Recovery{label, {}, false},
-                        [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); },
-                        GConnectFlags{});
+  auto* recovering = new Recovering{label, {}};
+  g_object_set_data_full(G_OBJECT(view), "shell-recovery", recovering,
+                         [](gpointer data) { delete static_cast<Recovering*>(data); });
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), recovering);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness),
+                   recovering);
   return {};
 }
 

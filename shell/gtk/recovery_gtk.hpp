@@ -11,8 +11,9 @@
 namespace shell::backend {
 
 /// Reloads the page of `view` (the window labelled `label`) whenever its web
-/// process ends unasked; after a few ends in quick succession it stops, says
-/// so on standard error and leaves the window for the user to close.
+/// process ends unasked, and says once that it stopped answering, by the
+/// shell's recovery rule: once its budget is spent it stops, says so on
+/// standard error and leaves the window for the user to close.
 Result<> recover_crashed_pages(WebKitWebView* view, const std::string& label);
 
 }  // namespace shell::backend

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../src/recovery_rule.hpp"
 #include "com_ptr.hpp"
 #include "shell/app.hpp"
 #include "shell/window.hpp"
@@ -39,11 +40,13 @@ struct WindowState {
   /// Set by the runtime's report that the browser process exited; the
   /// wake-up that follows makes the web view again only while it is set.
   bool browser_failed = false;
-  /// How often the web view has been made again.
-  int remade = 0;
-  /// True while build_window waits for the web view; the window is then
-  /// only marked closed, and build_window forgets it.
+  /// What the window does about its web view's process failures.
+  RecoveryRule recovery;
+  /// True while build_window waits for the web view, and while a web view is
+  /// made again: closing the window then only marks it closed (`hwnd` null),
+  /// the wait ends, and whoever waited forgets the window.
   bool building = true;
+  bool remaking = false;
 };
 
 /// COM in a single-threaded apartment for as long as the application runs.
@@ -79,8 +82,9 @@ struct AppState {
   std::map<std::string, std::unique_ptr<WindowState>> windows;
 };
 
-/// Runs the message loop until `done` turns true. Fails when the loop is
-/// told to quit first; the quit is then passed on to the outer loop.
-Result<> wait_for(const bool& done, std::string_view what);
+/// Runs the message loop until `done` turns true, or until `window` (when
+/// given) turns null as its window closes. Fails when the loop is told to quit
+/// first; the quit is then passed on to the outer loop.
+Result<> wait_for(const bool& done, std::string_view what, const HWND* window = nullptr);
 
 }  // namespace shell::backend

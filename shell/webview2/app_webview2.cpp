@@ -81,9 +81,9 @@ void close_all(AppState& state) {
 
 }  // namespace
 
-Result<> wait_for(const bool& done, std::string_view what) {
+Result<> wait_for(const bool& done, std::string_view what, const HWND* window) {
   MSG message{};
-  while (!done) {
+  while (!done && (window == nullptr || *window != nullptr)) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       // The outer loop must still see the quit.

@@ -9,8 +9,8 @@
 namespace shell::backend {
 namespace {
 
-void report(const WindowState& window, const std::string& text) {
-  std::fprintf(stderr, "error in window \"%s\": %s\n", window.label.c_str(), text.c_str());
+void say(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
 
@@ -20,22 +20,42 @@ HRESULT on_process_failed(WindowState& window, webview2::WebView* sender,
   if (FAILED(args->lpVtbl->get_ProcessFailedKind(args, &kind))) {
     return S_OK;
   }
+  ProcessFailure failure{};
   switch (kind) {
     case webview2::kRenderProcessExited:
+      failure = ProcessFailure::page_ended;
+      break;
     case webview2::kRenderProcessUnresponsive:
-      return sender->lpVtbl->Reload(sender);
+      failure = ProcessFailure::page_unresponsive;
+      break;
     case webview2::kBrowserProcessExited:
+      failure = ProcessFailure::browser_ended;
+      break;
+    default:
+      // Other helpers (GPU, utility, a frame's renderer) are restarted by the
+      // runtime itself, and the page goes on.
+      return S_OK;
+  }
+  switch (window.recovery.decide(failure, RecoveryRule::Clock::now())) {
+    case Recovery::reload:
+      return sender->lpVtbl->Reload(sender);
+    case Recovery::remake:
       // Not from inside the dead web view's own event: once it has returned.
       if (window.hwnd != nullptr) {
         window.browser_failed = true;
         PostMessageW(window.hwnd, kRemakeMessage, 0, 0);
       }
       return S_OK;
-    default:
-      // Other helpers (GPU, utility, a frame's renderer) are restarted by the
-      // runtime itself, and the page goes on.
+    case Recovery::report_unresponsive:
+      say(unresponsive_report(window.label));
+      return S_OK;
+    case Recovery::give_up:
+      say(recovery_spent_report(window.label));
+      return S_OK;
+    case Recovery::nothing:
       return S_OK;
   }
+  return S_OK;
 }
 
 }  // namespace
@@ -55,35 +75,6 @@ Result<> watch_processes(WindowState& window) {
                 "\": process failures cannot be watched: " + webview2::hresult_text(added));
   }
   return {};
-}
-
-void remake_web_view(WindowState& window) {
-  if (!window.browser_failed || window.hwnd == nullptr) {
-    return;
-  }
-  window.browser_failed = false;
-  if (window.remade >= kWebViewRemakes) {
-    report(window, "the WebView2 browser process failed again after the web view was made " +
-                       std::to_string(kWebViewRemakes) +
-                       " times; the window stays open for you to close");
-    return;
-  }
-  ++window.remade;
-  if (webview2::Controller* controller = window.controller.get()) {
-    controller->lpVtbl->Close(controller);
-  }
-  window.view.reset();
-  window.controller.reset();
-  // The environment died with its browser process; another window may have
-  // made a new one already.
-  AppState& app = *window.app;
-  if (app.environment.get() == window.environment.get()) {
-    app.environment.reset();
-  }
-  window.environment.reset();
-  if (auto opened = open_web_view(window); !opened) {
-    report(window, opened.error().text);
-  }
 }
 
 }  // namespace shell::backend

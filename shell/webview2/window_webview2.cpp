@@ -1,4 +1,5 @@
 // A native window whose client area is a web view.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,16 @@ void fit_web_view(WindowState& window, WPARAM kind) {
   controller->lpVtbl->put_Bounds(controller, client);
 }
 
+/// Lets go of a window that has closed: its state goes, and the application
+/// ends with its last window.
+void forget(WindowState& window) {
+  AppState& app = *window.app;
+  // The key must outlive the erase, which destroys `window`.
+  const std::string label = window.label;
+  app.windows.erase(label);
+  life_cycle::window_closed(app);
+}
+
 void closed(HWND hwnd, WindowState& window) {
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   window.hwnd = nullptr;
@@ -52,14 +63,51 @@ void closed(HWND hwnd, WindowState& window) {
   if (webview2::Controller* controller = window.controller.get()) {
     controller->lpVtbl->Close(controller);
   }
-  if (window.building) {
+  // A wait for a web view refers to the window: it ends now, and whoever
+  // waited lets go of the window.
+  if (window.building || window.remaking) {
     return;
   }
+  forget(window);
+}
+
+Result<> open_web_view(WindowState& window);
+
+/// Makes the web view again after its browser process failed, in the same
+/// window on its start address, once the recovery rule has allowed it.
+void remake_web_view(WindowState& window) {
+  // A failure of the web view being made waits for this making to end.
+  if (!window.browser_failed || window.hwnd == nullptr || window.remaking) {
+    return;
+  }
+  window.browser_failed = false;
+  if (webview2::Controller* controller = window.controller.get()) {
+    controller->lpVtbl->Close(controller);
+  }
+  window.view.reset();
+  window.controller.reset();
+  // The environment died with its browser process; another window may have
+  // made a new one already.
   AppState& app = *window.app;
-  // The key must outlive the erase, which destroys `window`.
-  const std::string label = window.label;
-  app.windows.erase(label);
-  life_cycle::window_closed(app);
+  if (app.environment.get() == window.environment.get()) {
+    app.environment.reset();
+  }
+  window.environment.reset();
+  window.remaking = true;
+  auto opened = open_web_view(window);
+  window.remaking = false;
+  if (window.hwnd == nullptr) {
+    forget(window);  // closed by its user meanwhile: a close like any other
+    return;
+  }
+  if (!opened) {
+    std::fprintf(stderr, "error in window \"%s\": %s\n", window.label.c_str(),
+                 opened.error().text.c_str());
+    std::fflush(stderr);
+  }
+  if (window.browser_failed) {
+    PostMessageW(window.hwnd, kRemakeMessage, 0, 0);
+  }
 }
 
 LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -183,7 +231,7 @@ std::expected<ComPtr<webview2::Controller>, ControllerFailure> try_controller(
       environment, window.hwnd, handler->as_interface());
   if (FAILED(started)) {
     outcome->code = started;
-  } else if (auto waited = wait_for(outcome->done, "the web view"); !waited) {
+  } else if (auto waited = wait_for(outcome->done, "the web view", &window.hwnd); !waited) {
     return std::unexpected(ControllerFailure{.error = waited.error(), .final = true});
   }
   if (window.hwnd == nullptr) {
@@ -207,6 +255,9 @@ Result<ComPtr<webview2::Controller>> create_controller(WindowState& window) {
   for (int attempt = 0; attempt < kControllerAttempts; ++attempt) {
     if (auto environment = ensure_environment(state); !environment) {
       return std::unexpected(environment.error());
+    }
+    if (window.hwnd == nullptr) {
+      return fail("window \"" + window.label + "\" was closed before its web view was ready");
     }
     auto made = try_controller(state, window);
     if (made) {
@@ -236,8 +287,6 @@ Result<> configure(WindowState& window) {
 #endif
   return attach_command_channel(window, window.app->context);
 }
-
-}  // namespace
 
 Result<> open_web_view(WindowState& window) {
   auto controller = create_controller(window);
@@ -273,8 +322,6 @@ Result<> open_web_view(WindowState& window) {
   }
   return {};
 }
-
-namespace {
 
 void resize_for_monitor(HWND hwnd, const WindowSpec& spec) {
   const unsigned dpi = webview2::window_dpi(hwnd);
@@ -330,9 +377,12 @@ Result<> build_window(AppState& state, const WindowSpec& spec) {
   UpdateWindow(window.hwnd);
 
   if (auto opened = open_web_view(window); !opened) {
-    if (window.hwnd != nullptr) {
-      DestroyWindow(window.hwnd);
+    if (window.hwnd == nullptr) {
+      // Closed by its user while the web view was being made (a runtime's
+      // cold start takes seconds): a close like any other, not a failed start.
+      return {};
     }
+    DestroyWindow(window.hwnd);
     return std::unexpected(opened.error());
   }
   window.building = false;

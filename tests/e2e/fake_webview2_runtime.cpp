@@ -11,7 +11,8 @@
 // ("environment" or "controller") fails the first creation of that kind with
 // E_FAIL; FAKE_WEBVIEW2_FAILURES (process-failure kinds, comma-separated)
 // raises them one by one once the events are played, each after the page has
-// loaded again.
+// loaded again (or, after an unresponsive renderer, without that).
+// FAKE_WEBVIEW2_HOLD_CONTROLLER=N never answers the N-th controller creation.
 #include <objbase.h>
 #include <windows.h>
 
@@ -327,6 +328,11 @@ void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
   std::fflush(stderr);
   EventHandler<ProcessFailedArgs>* handler = on_failed;
   handler->lpVtbl->Invoke(handler, &view, &failed_args);
+  // A renderer that stops answering may answer again, or exit, without a
+  // reload from the shell: the next failure follows all the same.
+  if (failed_kind == 2) {
+    loaded_again();
+  }
 }
 
 bool played = false;
@@ -406,8 +412,20 @@ void CALLBACK controller_ready(HWND, UINT, UINT_PTR timer, DWORD) {
   }
 }
 
+/// Whether this creation of a controller (counting from 1) is the one that
+/// FAKE_WEBVIEW2_HOLD_CONTROLLER names, which is never answered.
+bool held(int asked) {
+  const char* named = std::getenv("FAKE_WEBVIEW2_HOLD_CONTROLLER");
+  return named != nullptr && std::strtol(named, nullptr, 10) == asked;
+}
+
 HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
                                             ControllerCompletedHandler* handler) {
+  static int asked = 0;
+  if (held(++asked)) {
+    say("controller held");
+    return S_OK;
+  }
   static int made = 0;
   controller_outcome = fails_first("controller", made) ? E_FAIL : S_OK;
   parent = window;

@@ -230,7 +230,7 @@ class TopLevelTest(ServiceTestCase):
             with self.subTest(source=source, method=method, address=address), \
                     self.case(source, method, address) as client:
                 seen_before = len(self.listener.seen())
-                time.sleep(3)
+                time.sleep(2)  # a request that slipped through goes out well within this
                 settled = time.monotonic()
                 self.assertTrue(self.service.log.wait_for(
                     lambda _: self.beacons("origin", "alive", settled), 15),

@@ -109,7 +109,7 @@ class WindowTest(ServiceTestCase):
         self.kill_page_process(client)
         time.sleep(3)
         self.assertEqual(self.loads("crashing"), 4)
-        self.assertIn("the page's process ended 4 times within a minute", client.output()[1])
+        self.assertIn("the web view's processes failed 4 times within 60 seconds", client.output()[1])
         self.assertIsNone(client.process.poll())
         self.close_and_expect_exit_0(client)
 
