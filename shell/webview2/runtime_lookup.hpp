@@ -1,11 +1,14 @@
-// Finding the WebView2 runtime to load: the administrator's overrides
-// (environment variables, then policies), else the installed runtime the way
-// its own installer records it in the registry. Plain C++: the registry, the
-// environment and the file system come in through RuntimeProbe, so every
-// decision is testable anywhere.
+// Finding the WebView2 runtime to load, by the rules of the runtime's own
+// loader: the administrator's overrides (environment variables, then
+// policies), else the installed runtime the way its installer records it in
+// the registry. An elevated process obeys only what an administrator can set:
+// machine-wide policies, never a variable or a per-user policy. Plain C++: the
+// registry, the environment, the token and the file system come in through
+// RuntimeProbe, so every decision is testable anywhere.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,19 +29,32 @@ inline constexpr std::wstring_view kMinimumRuntimeVersion = L"86.0.616.0";
 class RuntimeProbe {
  public:
   virtual ~RuntimeProbe() = default;
-  /// The text value `name` of the installer's key `subkey` in `scope`, or
-  /// nothing when the key or value is missing or not text.
+  /// The value `name` of the installer's key `subkey` in `scope` as the text
+  /// it stores, whatever its type, an expandable string unexpanded; nothing
+  /// when the key or value is missing.
   virtual std::optional<std::wstring> read_text(Scope scope, std::wstring_view subkey,
                                                 std::wstring_view name) const = 0;
-  /// The value `name` of the policy key `subkey` in `scope` as text (a
-  /// number as its decimal digits), or nothing.
+  /// The text value `name` (empty: the key's default value) of the policy key
+  /// `subkey` in `scope`; when `numbers`, a DWORD too, as its decimal digits.
   virtual std::optional<std::wstring> read_policy(Scope scope, std::wstring_view subkey,
-                                                  std::wstring_view name) const = 0;
+                                                  std::wstring_view name, bool numbers) const = 0;
   /// The environment variable `name`, or nothing when it is unset.
   virtual std::optional<std::wstring> environment(std::wstring_view name) const = 0;
-  /// Whether `path` names an existing file.
-  virtual bool file_exists(const std::wstring& path) const = 0;
+  /// Whether this process runs elevated (integrity level High or above).
+  /// True when that cannot be told.
+  virtual bool elevated() const = 0;
+  /// Whether `path` names an existing file or folder.
+  virtual bool exists(const std::wstring& path) const = 0;
+  /// Whether the file `path` can be opened for reading while others read,
+  /// write or delete it: a runtime DLL that cannot be is passed over.
+  virtual bool opens(const std::wstring& path) const = 0;
 };
+
+/// The release channels, from the most stable. Their numbers in the
+/// ReleaseChannels setting are their positions here.
+enum class Channel { stable, beta, dev, canary, internal };
+inline constexpr std::size_t kChannelCount = 5;
+using Channels = std::bitset<kChannelCount>;
 
 /// What the administrator set for every WebView2 application, or for ours,
 /// that decides which runtime is loaded and how. Extra browser arguments
@@ -49,17 +65,24 @@ struct Overrides {
   std::optional<std::wstring> browser_folder;
   /// The browsing-data folder to use instead of ours.
   std::optional<std::wstring> user_data_folder;
-  /// Channels from canary to stable instead of from stable to canary.
+  /// A version of the machine's stable runtime to keep to, while its folder
+  /// is still beside the installed one.
+  std::optional<std::wstring> downgrade_version;
+  /// The channels searched.
+  Channels channels = Channels{}.set();
+  /// Channels from the least stable to the most stable.
   bool least_stable_first = false;
 };
 
 /// Reads the overrides for the application whose executable is named
-/// `app_name` (like "dromik_desktop.exe") and lives in `app_folder`. For each
-/// setting: its WEBVIEW2_* environment variable; else its policy (a key per
-/// setting below Software\Policies\Microsoft\Edge\WebView2, a value per
-/// application), for this application before every application ("*"),
-/// machine-wide before per user. A relative runtime folder is taken from
-/// `app_folder`; empty values count as unset.
+/// `app_name` (like "dromik_desktop.exe") and lives in `app_folder`. Each
+/// setting comes from its WEBVIEW2_* environment variable, else from its
+/// policy (a key per setting below Software\Policies\Microsoft\Edge\WebView2),
+/// machine-wide before per user, in each the key's default value, then the
+/// value named after the application, then (for settings that allow it) "*"
+/// for every application. Elevated, variables and per-user policies are not
+/// read. Empty values count as unset; a relative runtime folder is taken from
+/// `app_folder`.
 Overrides read_overrides(const RuntimeProbe& probe, std::wstring_view app_name,
                          std::wstring_view app_folder);
 
@@ -70,23 +93,32 @@ struct Runtime {
   std::wstring folder;
   /// The DLL inside it that creates environments.
   std::wstring client_dll;
-  /// The release channel: "stable", "beta", "dev" or "canary"; "fixed" for a
-  /// folder named by an override.
+  /// The release channel: "stable", "beta", "dev", "canary" or "internal";
+  /// "fixed" for a folder named by an override.
   std::string_view channel;
   Scope scope = Scope::machine;
-  /// Named by an override rather than found installed.
+  /// Named by an override rather than found installed: loaded as a
+  /// fixed-version runtime.
   bool fixed = false;
 };
 
 /// A runtime version "a.b.c.d" as numbers, or nothing when `text` is not one.
 std::optional<std::array<unsigned, 4>> parse_version(std::wstring_view text);
 
-/// The runtime to load. A runtime folder named by an override is the only
-/// candidate. Otherwise the channels from stable to canary (or the reverse,
-/// when so overridden), and within a channel the machine-wide installation
-/// before the per-user one. A missing or empty record, one whose client DLL is
-/// gone, or one whose version folder is older than kMinimumRuntimeVersion (or
-/// no version at all) is passed over.
+/// The version at the start of a version folder's name: one to four numbers
+/// joined by dots (missing ones count as 0), whatever follows them, as in
+/// "130.0.2849.80-old". Nothing when the name does not start with a digit.
+std::optional<std::array<unsigned, 4>> leading_version(std::wstring_view name);
+
+/// The runtime to load, or none:
+/// 1. A downgrade version whose folder exists beside the machine's stable
+///    runtime is loaded from there, as a fixed version.
+/// 2. Else a runtime folder named by an override is the only candidate.
+/// 3. Else the channels searched, from stable to internal (or the reverse),
+///    and within a channel the machine-wide installation before the per-user
+///    one. A missing or empty record, one whose DLL cannot be opened, or one
+///    whose folder's version is older than kMinimumRuntimeVersion (or has no
+///    version) is passed over.
 std::optional<Runtime> find_runtime(const RuntimeProbe& probe, const Overrides& overrides = {});
 
 }  // namespace shell::webview2

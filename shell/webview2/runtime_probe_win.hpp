@@ -1,5 +1,5 @@
 // The runtime lookup's view of this Windows system: its registry, its
-// environment and its files.
+// environment, this process's token and its files.
 #pragma once
 
 #include "runtime_lookup.hpp"
@@ -14,9 +14,11 @@ class SystemRuntimeProbe final : public RuntimeProbe {
   std::optional<std::wstring> read_text(Scope scope, std::wstring_view subkey,
                                         std::wstring_view name) const override;
   std::optional<std::wstring> read_policy(Scope scope, std::wstring_view subkey,
-                                          std::wstring_view name) const override;
+                                          std::wstring_view name, bool numbers) const override;
   std::optional<std::wstring> environment(std::wstring_view name) const override;
-  bool file_exists(const std::wstring& path) const override;
+  bool elevated() const override;
+  bool exists(const std::wstring& path) const override;
+  bool opens(const std::wstring& path) const override;
 };
 
 /// The name and folder of this process's executable, for the overrides.
