@@ -5,9 +5,12 @@
 # receives (the file it was loaded from, the runtime type, the browsing-data
 # folder, the options) and then fails environment creation with
 # E_ACCESSDENIED, so that each start ends at once with exit status 101.
-# States: a REG_EXPAND_SZ record, each WEBVIEW2_* environment variable, the
-# machine's and the user's policies, a record below the minimum version, and
-# a failed creation that is tried once more. Needs with-display.sh.
+# States: each WEBVIEW2_* environment variable, the machine's and the user's
+# policies, a record below the minimum version, and a failed creation that is
+# tried once more. Wine starts every process elevated (integrity level High),
+# so here the client obeys only the machine's policies, as an elevated client
+# must; what an ordinary one obeys is compared with the official loader in
+# tests/sdk. Needs with-display.sh.
 set -euo pipefail
 
 exe=$1 fake=$2 wine_run=$3 work=$4
@@ -34,7 +37,7 @@ install old/85.0.564.40
 install fixed-runtime
 
 reg() { wine reg "$@" >/dev/null 2>&1; }
-reg add "HKCU\\$stable" /v EBWebView /t REG_EXPAND_SZ /d '%SystemDrive%\stable\130.0.2849.80' /f
+reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\stable\130.0.2849.80' /f
 reg add "HKCU\\$canary" /v EBWebView /t REG_SZ /d 'C:\canary\132.0.2917.0' /f
 wineserver -w
 
@@ -51,7 +54,7 @@ has() { grep -qxF "fake runtime: $1" <<<"$log"; }
 count() { grep -cxF "fake runtime: $1" <<<"$log" || true; }
 
 run record
-check "a REG_EXPAND_SZ record is expanded" has "loaded from C:\\stable\\130.0.2849.80\\$dll"
+check "the per-user stable runtime is loaded" has "loaded from C:\\stable\\130.0.2849.80\\$dll"
 check "the installed runtime is type 0, with our browsing-data folder" grep -qE "$default_data" <<<"$log"
 check "the options carry the oldest runtime version we need" \
   has "option TargetCompatibleBrowserVersion 86.0.616.0"
@@ -62,14 +65,14 @@ check "a failed creation is tried once more, on the runtime found again" \
 check "the report names the runtime's error" \
   grep -qxF 'error while setting up the application: the WebView2 environment cannot be created: 0x80070005' <<<"$log"
 
+# Elevated, no variable is obeyed.
+stable_loaded="loaded from C:\\stable\\130.0.2849.80\\$dll"
 run fixed-by-variable WEBVIEW2_BROWSER_EXECUTABLE_FOLDER='C:\fixed-runtime'
-check "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: the fixed folder is loaded" \
-  has "loaded from C:\\fixed-runtime\\$dll"
-check "... as a fixed-version runtime (type 1)" grep -qE '^fake runtime: flag 1, type 1, ' <<<"$log"
-
+check "elevated: WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is not obeyed" has "$stable_loaded"
 run data-by-variable WEBVIEW2_USER_DATA_FOLDER='C:\admin data'
-check "WEBVIEW2_USER_DATA_FOLDER is the browsing-data folder" \
-  has "flag 1, type 0, data folder C:\\admin data"
+check "elevated: WEBVIEW2_USER_DATA_FOLDER is not obeyed" grep -qE "$default_data" <<<"$log"
+run channel-by-variable WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1 WEBVIEW2_RELEASE_CHANNELS=3
+check "elevated: the channel variables are not obeyed" has "$stable_loaded"
 
 # The runtime reads this one from the environment it inherits, as it does
 # under the official loader, which hands nothing over for it either.
@@ -77,27 +80,25 @@ run arguments-by-variable WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS='--lang=ru --dis
 check "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS are not repeated in the options" \
   has "option AdditionalBrowserArguments (none)"
 
-run channel-by-variable WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1
-check "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1: canary before stable" \
-  has "loaded from C:\\canary\\132.0.2917.0\\$dll"
-
 reg add "HKLM\\$policies\\UserDataFolder" /v dromik_desktop.exe /t REG_EXPAND_SZ /d '%SystemDrive%\policy data' /f
-reg add "HKCU\\$policies\\UserDataFolder" /v '*' /t REG_SZ /d 'C:\user policy data' /f
+reg add "HKCU\\$policies\\UserDataFolder" /ve /t REG_SZ /d 'C:\user policy data' /f
 reg add "HKCU\\$policies\\ReleaseChannelPreference" /v '*' /t REG_DWORD /d 1 /f
 wineserver -w
 run policies
 check "the machine's policy for this application sets the browsing-data folder" \
   has "flag 1, type 0, data folder C:\\policy data"
-check "the user's channel policy for every application (a number) puts canary first" \
-  has "loaded from C:\\canary\\132.0.2917.0\\$dll"
+check "elevated: the user's channel policy is not obeyed" has "$stable_loaded"
 
-run variable-over-policy WEBVIEW2_USER_DATA_FOLDER='C:\variable data'
-check "an environment variable wins over a policy" has "flag 1, type 0, data folder C:\\variable data"
+run variable-under-policy WEBVIEW2_USER_DATA_FOLDER='C:\variable data'
+check "elevated: the machine's policy stands, not the variable" \
+  has "flag 1, type 0, data folder C:\\policy data"
 
-reg add "HKCU\\$policies\\BrowserExecutableFolder" /v dromik_desktop.exe /t REG_SZ /d 'C:\fixed-runtime' /f
+reg add "HKLM\\$policies\\BrowserExecutableFolder" /ve /t REG_SZ /d 'C:\fixed-runtime' /f
 wineserver -w
 run fixed-by-policy
-check "the runtime-folder policy loads the fixed folder" has "loaded from C:\\fixed-runtime\\$dll"
+check "the machine's runtime-folder policy (default value) loads the fixed folder" \
+  has "loaded from C:\\fixed-runtime\\$dll"
+check "... as a fixed-version runtime (type 1)" grep -qE '^fake runtime: flag 1, type 1, ' <<<"$log"
 
 # Nothing but a runtime older than the minimum: no runtime at all. The start
 # then meets the missing-runtime dialog; the client waits for it, so it is
