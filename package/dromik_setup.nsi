@@ -193,45 +193,21 @@ FunctionEnd
 !insertmacro WAIT_FOR_CLOSED_CLIENT ""
 !insertmacro WAIT_FOR_CLOSED_CLIENT "un."
 
-; The client looks for the WebView2 runtime in the installer's client-state
-; key of each channel, machine-wide (32-bit view) then per user, and takes a
-; recorded folder only when the runtime's DLL is in it. Same here: error flag
-; set when none is found.
-!macro FIND_RUNTIME_IN root guid
-  ${If} $R9 == ""
-    ReadRegStr $R8 ${root} "Software\Microsoft\EdgeUpdate\ClientState\{${guid}}" "EBWebView"
-    ${Do}
-      StrCpy $R7 $R8 1 -1
-      ${If} $R7 == "\"
-      ${OrIf} $R7 == "/"
-        StrCpy $R8 $R8 -1
-      ${Else}
-        ${Break}
-      ${EndIf}
-    ${Loop}
-    ${If} $R8 != ""
-    ${AndIf} ${FileExists} "$R8\EBWebView\x64\EmbeddedBrowserWebView.dll"
-      StrCpy $R9 $R8
-    ${EndIf}
-  ${EndIf}
-!macroend
-!macro FIND_RUNTIME guid
-  SetRegView 32
-  !insertmacro FIND_RUNTIME_IN HKLM "${guid}"
-  SetRegView default
-  !insertmacro FIND_RUNTIME_IN HKCU "${guid}"
-!macroend
-
+; Whether the client will find a WebView2 runtime, asked of the client's own
+; lookup (runtime_check.exe, carried but not installed) for the installed
+; client: error flag set when it finds none, or cannot tell.
 Function FindRuntime
-  StrCpy $R9 ""
-  !insertmacro FIND_RUNTIME "F3017226-FE2A-4295-8BDF-00C3A9A7E4C5"  ; stable
-  !insertmacro FIND_RUNTIME "2CD8A007-E189-409D-A2C8-9AF4EF3C72AA"  ; beta
-  !insertmacro FIND_RUNTIME "0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10"  ; dev
-  !insertmacro FIND_RUNTIME "65C35B14-6C1D-4122-AC46-7148CC9D6497"  ; canary
+  Push $0
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
   ClearErrors
-  ${If} $R9 == ""
+  ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR"' $0
+  ${If} ${Errors}
+  ${OrIf} $0 != 0
     SetErrors
   ${EndIf}
+  Delete "$PLUGINSDIR\runtime_check.exe"
+  Pop $0
 FunctionEnd
 
 ; FILE on the stack in, its size in bytes out.

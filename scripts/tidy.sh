@@ -34,7 +34,7 @@ import json, os, re, sys
 
 root, dir, *rest = sys.argv[1:]
 only = rest[0] if rest else None
-own = re.compile(re.escape(root) + r"/(url|src|shell|installer|bridge|tools|tests|fuzz|bench)/.+\.(cpp|cc)$")
+own = re.compile(re.escape(root) + r"/(url|src|shell|installer|bridge|tools|tests|fuzz|bench|package)/.+\.(cpp|cc)$")
 
 def units(build):
     with open(os.path.join(build, "compile_commands.json")) as f:

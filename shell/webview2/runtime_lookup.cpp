@@ -304,16 +304,14 @@ std::optional<std::array<unsigned, 4>> leading_version(std::wstring_view name) {
   }
   std::array<unsigned, 4> parts{};
   std::size_t at = 0;
-  for (std::size_t index = 0; index < parts.size(); ++index) {
-    unsigned value = 0;
+  for (unsigned& part : parts) {
     for (; at < name.size() && is_digit(name[at]); ++at) {
       const auto digit = static_cast<unsigned>(name[at] - L'0');
       // A number too large for its part stays at the largest.
-      value = value > (std::numeric_limits<unsigned>::max() - digit) / 10
-                  ? std::numeric_limits<unsigned>::max()
-                  : value * 10 + digit;
+      part = part > (std::numeric_limits<unsigned>::max() - digit) / 10
+                 ? std::numeric_limits<unsigned>::max()
+                 : part * 10 + digit;
     }
-    parts.at(index) = value;
     if (at >= name.size() || name[at] != L'.') {
       break;
     }

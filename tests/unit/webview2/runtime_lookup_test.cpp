@@ -56,7 +56,8 @@ class FakeProbe final : public RuntimeProbe {
     for (const auto& record : records) {
       values_[{record.scope, std::wstring{record.key}}] = record.folder;
       if (record.dll_present) {
-        const std::wstring dll = record.folder.c_str() + std::wstring{kDll};
+        // The file is where the text before a NUL points.
+        const std::wstring dll = record.folder.substr(0, record.folder.find(L'\0')) + std::wstring{kDll};
         (record.dll_held ? held_ : files_).insert(dll);
       }
     }
