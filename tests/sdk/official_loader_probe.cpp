@@ -2,14 +2,16 @@
 // an application of the SDK would, so that a stand-in runtime can record what
 // the official loader hands it: the available version, then an environment
 // for the browsing-data folder given as the second argument, with no options
-// of the application's own. Prints "official loader: ..." lines; exit status
-// 0 once the loader has answered either way.
+// of the application's own. The third argument, "medium" or "high", is the
+// integrity level the loader is told this process runs at. Prints "official
+// loader: ..." lines; exit status 0 once the loader has answered either way.
 #include <objbase.h>
 #include <windows.h>
 
 #include <cstdio>
 
 #include "com_handler.hpp"
+#include "integrity_hook.hpp"
 #include "webview2_com.hpp"
 
 namespace {
@@ -26,14 +28,20 @@ T entry(HMODULE module, const char* name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: official_loader_probe LOADER_DLL DATA_FOLDER\n");
+  probe::g_integrity = argc == 4 ? probe::integrity_named(argv[3]) : 0;
+  if (probe::g_integrity == 0) {
+    std::fprintf(stderr, "usage: official_loader_probe LOADER_DLL DATA_FOLDER medium|high\n");
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   HMODULE loader = LoadLibraryW(argv[1]);
   if (loader == nullptr) {
     std::printf("official loader: cannot be loaded (error %lu)\n", GetLastError());
+    return 1;
+  }
+  if (!probe::replace_import(loader, "KERNEL32.dll", "GetProcAddress",
+                             reinterpret_cast<void*>(&probe::proc_address))) {
+    std::printf("official loader: its GetProcAddress import cannot be replaced\n");
     return 1;
   }
   const auto version_of = entry<VersionFn>(loader, "GetAvailableCoreWebView2BrowserVersionString");

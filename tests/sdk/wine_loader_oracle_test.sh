@@ -1,53 +1,100 @@
 #!/usr/bin/env bash
-# wine_loader_oracle_test.sh CLIENT_EXE PROBE_EXE OFFICIAL_LOADER_DLL FAKE_RUNTIME_DLL WINE_RUN WORKDIR
+# wine_loader_oracle_test.sh CLIENT_EXE OFFICIAL_PROBE_EXE OUR_PROBE_EXE RUNTIME_CHECK_EXE
+#                            OFFICIAL_LOADER_DLL FAKE_RUNTIME_DLL HELPER_EXE WINE_RUN WORKDIR
 # Our runtime lookup against the official loader of the WebView2 SDK, under
-# Wine, over one table of machine states. For each state the official loader
-# (driven by PROBE_EXE, with no options of its own) and the client each start
-# the stand-in runtime, which records what it receives; both must load the
-# same runtime file (or none), as the same runtime type, with the same
-# browsing-data folder override and the same extra browser arguments. A row
-# where ours differs on purpose says so, with the reason. Not compared: the
-# options object. Ours always hands one, whose TargetCompatibleBrowserVersion
-# is 86.0.616.0, the oldest runtime our declarations need; the official loader
-# passes on the application's (the SDK's helper sets the SDK's own runtime
-# version there) or, as for this probe, none. The stand-in fails
-# environment creation, so each start ends at once. Needs with-display.sh.
+# Wine, over one table of machine states, each at the integrity level the
+# choice depends on. For each state the official loader (driven by
+# OFFICIAL_PROBE_EXE, with no options of its own) and ours each start the
+# stand-in runtime, which records what it receives; both must load the same
+# runtime file (or none), as the same runtime type, with the same
+# browsing-data folder override and the same extra browser arguments.
+#
+# Levels. An ordinary process runs at Medium, an elevated one at High; the
+# official loader obeys no WEBVIEW2_* variable and no per-user policy at High.
+# Wine starts every process at High and cannot lower a token's label, so each
+# probe answers the integrity query itself (tests/sdk/integrity_hook.hpp): at
+# Medium, OUR_PROBE_EXE (the client's own lookup and environment creation,
+# copied in under the client's name) meets the official loader told Medium;
+# at High, the client itself, as Wine starts it, meets the official loader
+# told High. Everything else both read is the real prefix.
+#
+# Not compared: the options object. Ours always hands one, whose
+# TargetCompatibleBrowserVersion is 86.0.616.0, the oldest runtime our
+# declarations need; the official loader passes on the application's or, as
+# for this probe, none. The stand-in fails environment creation, so each start
+# ends at once. HELPER_EXE holds a file open for the "held" state. Needs
+# with-display.sh.
 set -euo pipefail
 
-exe=$1 probe=$2 official=$3 fake=$4 wine_run=$5 work=$6
+exe=$1 official_probe=$2 our_probe=$3 runtime_check=$4 official=$5 fake=$6 helper=$7 wine_run=$8
+work=$9
 source "$(dirname "$0")/../e2e/wine_prefix.sh"
 
 export WINEDEBUG=-all,+msgbox
 wine_private_prefix "$wine_run" "$work" loader-oracle
-client=
-wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
+client= holder=
+wine_test_cleanup() {
+  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
+  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; fi
+}
 
-cp "$official" "$prefix/drive_c/WebView2Loader.dll"
-cp "$probe" "$prefix/drive_c/official_loader_probe.exe"
+# Both probes in one folder, so that a relative runtime folder means the same
+# to both; ours under the client's name, so that the client's policies apply.
+mkdir -p "$prefix/drive_c/probe"
+cp "$official" "$prefix/drive_c/probe/WebView2Loader.dll"
+cp "$official_probe" "$prefix/drive_c/probe/official_loader_probe.exe"
+cp "$our_probe" "$prefix/drive_c/probe/dromik_desktop.exe"
+cp "$helper" "$prefix/drive_c/probe/helper.exe"
+cp "$runtime_check" "$prefix/drive_c/probe/runtime_check.exe"
 install() {  # install FOLDER_UNDER_C
   mkdir -p "$prefix/drive_c/$1/EBWebView/x64"
   cp "$fake" "$prefix/drive_c/$1/EBWebView/x64/EmbeddedBrowserWebView.dll"
 }
 install machine/130.0.2849.80
+install machine/129.0.2792.79
 install user/131.0.2903.70
 install beta/131.0.2903.9
 install dev/132.0.2917.0
 install canary/133.0.2950.0
+install internal/134.0.3000.0
 install old/85.0.564.40
+install suffix/130.0.2849.80-old
 install fixed
+install probe/runtime
 mkdir -p "$prefix/drive_c/gone/129.0.2792.79"
 
 guid_stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 guid_beta='{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}'
 guid_dev='{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}'
 guid_canary='{65C35B14-6C1D-4122-AC46-7148CC9D6497}'
+guid_internal='{BE59E8FD-089A-411B-A3B0-051D9E417818}'
 machine='HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\EdgeUpdate\ClientState'
 user='HKEY_CURRENT_USER\Software\Microsoft\EdgeUpdate\ClientState'
 policy_machine='HKEY_LOCAL_MACHINE\Software\Policies\Microsoft\Edge\WebView2'
 policy_user='HKEY_CURRENT_USER\Software\Policies\Microsoft\Edge\WebView2'
+apps=(official_loader_probe.exe dromik_desktop.exe)
 
-# A .reg file's text value.
+# .reg lines: a text value, an installation record, a policy value. A policy
+# value named "app" is written for both probes; "@" is the key's default.
 sz() { printf '"%s"="%s"' "$1" "${2//\\/\\\\}"; }
+rec() { printf '\n[%s\\%s]\n%s\n' "$1" "$2" "$(sz EBWebView "$3")"; }
+pol() {  # pol ROOT KEY NAME DATA [dword]
+  local names=("$3") name
+  [ "$3" = app ] && names=("${apps[@]}")
+  printf '\n[%s\\%s]\n' "$1" "$2"
+  for name in "${names[@]}"; do
+    if [ -n "${5-}" ]; then
+      [ "$name" = @ ] && printf '@=dword:%08x\n' "$4" || printf '"%s"=dword:%08x\n' "$name" "$4"
+    else
+      [ "$name" = @ ] && printf '@="%s"\n' "${4//\\/\\\\}" || printf '%s\n' "$(sz "$name" "$4")"
+    fi
+  done
+}
+m_stable() { rec "$machine" "$guid_stable" 'C:\machine\130.0.2849.80'; }
+u_stable() { rec "$user" "$guid_stable" 'C:\user\131.0.2903.70'; }
+u_beta() { rec "$user" "$guid_beta" 'C:\beta\131.0.2903.9'; }
+u_canary() { rec "$user" "$guid_canary" 'C:\canary\133.0.2950.0'; }
+u_internal() { rec "$user" "$guid_internal" 'C:\internal\134.0.3000.0'; }
 
 # state ROW: the registry of that row, after removing every other row's keys.
 state() {
@@ -55,36 +102,41 @@ state() {
     echo 'Windows Registry Editor Version 5.00'
     for key in "$machine" "$user" "$policy_machine" "$policy_user"; do echo; echo "[-$key]"; done
     case $1 in
-      machine) printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_stable" "$(sz EBWebView 'C:\machine\130.0.2849.80')" ;;
-      user) printf '\n[%s\\%s]\n%s\n' "$user" "$guid_stable" "$(sz EBWebView 'C:\user\131.0.2903.70')" ;;
-      both)
-        printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_stable" "$(sz EBWebView 'C:\machine\130.0.2849.80')"
-        printf '\n[%s\\%s]\n%s\n' "$user" "$guid_stable" "$(sz EBWebView 'C:\user\131.0.2903.70')" ;;
-      beta) printf '\n[%s\\%s]\n%s\n' "$user" "$guid_beta" "$(sz EBWebView 'C:\beta\131.0.2903.9')" ;;
-      dev) printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_dev" "$(sz EBWebView 'C:\dev\132.0.2917.0')" ;;
-      canary) printf '\n[%s\\%s]\n%s\n' "$user" "$guid_canary" "$(sz EBWebView 'C:\canary\133.0.2950.0')" ;;
-      stable-and-canary|channel-variable|channel-policy-machine|channel-policy-user)
-        printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_stable" "$(sz EBWebView 'C:\machine\130.0.2849.80')"
-        printf '\n[%s\\%s]\n%s\n' "$user" "$guid_canary" "$(sz EBWebView 'C:\canary\133.0.2950.0')" ;;&
-      channel-policy-machine)
-        printf '\n[%s\\ReleaseChannelPreference]\n%s\n' "$policy_machine" "$(sz "$app" 1)" ;;
-      channel-policy-user)
-        printf '\n[%s\\ReleaseChannelPreference]\n%s\n' "$policy_user" "$(sz "$app" 1)" ;;
-      gone)
-        printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_stable" "$(sz EBWebView 'C:\gone\129.0.2792.79')"
-        printf '\n[%s\\%s]\n%s\n' "$user" "$guid_beta" "$(sz EBWebView 'C:\beta\131.0.2903.9')" ;;
-      old) printf '\n[%s\\%s]\n%s\n' "$user" "$guid_stable" "$(sz EBWebView 'C:\old\85.0.564.40')" ;;
-      old-and-beta)
-        printf '\n[%s\\%s]\n%s\n' "$user" "$guid_stable" "$(sz EBWebView 'C:\old\85.0.564.40')"
-        printf '\n[%s\\%s]\n%s\n' "$user" "$guid_beta" "$(sz EBWebView 'C:\beta\131.0.2903.9')" ;;
-      folder-variable|data-variable|arguments-variable|data-policy-machine|data-policy-user|folder-policy-machine)
-        printf '\n[%s\\%s]\n%s\n' "$machine" "$guid_stable" "$(sz EBWebView 'C:\machine\130.0.2849.80')" ;;&
-      data-policy-machine)
-        printf '\n[%s\\UserDataFolder]\n%s\n' "$policy_machine" "$(sz "$app" 'C:\policy data')" ;;
-      data-policy-user)
-        printf '\n[%s\\UserDataFolder]\n%s\n' "$policy_user" "$(sz "$app" 'C:\policy data')" ;;
-      folder-policy-machine)
-        printf '\n[%s\\BrowserExecutableFolder]\n%s\n' "$policy_machine" "$(sz "$app" 'C:\fixed')" ;;
+      machine|held-machine-dll) m_stable ;;&
+      held-machine-dll) u_stable ;;
+      user) u_stable ;;
+      both) m_stable; u_stable ;;
+      beta) u_beta ;;
+      dev) rec "$machine" "$guid_dev" 'C:\dev\132.0.2917.0' ;;
+      canary) u_canary ;;
+      internal) u_internal ;;
+      internal-after-canary) u_internal; u_canary ;;
+      stable-and-canary|channel-variable|channel-policy-machine|channel-policy-user|search-kind-*)
+        m_stable; u_canary; u_internal ;;&
+      channel-policy-machine) pol "$policy_machine" ReleaseChannelPreference app 1 ;;
+      channel-policy-user) pol "$policy_user" ReleaseChannelPreference '*' 1 dword ;;
+      search-kind-policy) pol "$policy_machine" ChannelSearchKind @ 1 dword ;;
+      release-channels-*) m_stable; u_beta ;;&
+      release-channels-policy) pol "$policy_machine" ReleaseChannels '*' '1' ;;
+      release-channels-policy-dword) pol "$policy_machine" ReleaseChannels app 1 dword ;;
+      gone) rec "$machine" "$guid_stable" 'C:\gone\129.0.2792.79'; u_beta ;;
+      old) rec "$user" "$guid_stable" 'C:\old\85.0.564.40' ;;
+      old-and-beta) rec "$user" "$guid_stable" 'C:\old\85.0.564.40'; u_beta ;;
+      suffix) rec "$machine" "$guid_stable" 'C:\suffix\130.0.2849.80-old' ;;
+      trailing-separator) rec "$machine" "$guid_stable" 'C:\machine\130.0.2849.80\' ;;
+      folder-*|data-*|arguments-variable|downgrade*) m_stable ;;&
+      data-policy-machine|data-variable-and-machine-policy)
+        pol "$policy_machine" UserDataFolder app 'C:\policy data' ;;
+      data-policy-user) pol "$policy_user" UserDataFolder app 'C:\policy data' ;;
+      data-policy-default) pol "$policy_user" UserDataFolder @ 'C:\default data'
+        pol "$policy_user" UserDataFolder app 'C:\policy data' ;;
+      data-policy-every-app) pol "$policy_machine" UserDataFolder '*' 'C:\policy data' ;;
+      folder-policy-machine) pol "$policy_machine" BrowserExecutableFolder app 'C:\fixed' ;;
+      folder-policy-default) pol "$policy_machine" BrowserExecutableFolder @ 'C:\fixed'
+        pol "$policy_machine" BrowserExecutableFolder '*' 'C:\machine\130.0.2849.80' ;;
+      folder-policy-relative) pol "$policy_machine" BrowserExecutableFolder app 'runtime' ;;
+      downgrade) pol "$policy_machine" DowngradeVersion app '129.0.2792.79' ;;
+      downgrade-folder-gone) pol "$policy_machine" DowngradeVersion app '128.0.2739.42' ;;
       *) ;;
     esac
   } | sed 's/$/\r/' >"$prefix/drive_c/state.reg"
@@ -94,15 +146,21 @@ state() {
     wine reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$guid_stable" /v EBWebView \
       /t REG_EXPAND_SZ /d '%SystemDrive%\user\131.0.2903.70' /f >/dev/null 2>&1
   fi
+  wineserver -w
 }
 
-# The variables of a row, for both starts.
+# The variables of a row, for both starts, one a line.
 variables() {
   case $1 in
     folder-variable) echo 'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=C:\fixed' ;;
-    data-variable) echo 'WEBVIEW2_USER_DATA_FOLDER=C:\variable data' ;;
+    data-variable*) echo 'WEBVIEW2_USER_DATA_FOLDER=C:\variable data' ;;
     arguments-variable) echo 'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS=--lang=ru' ;;
     channel-variable) echo 'WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1' ;;
+    search-kind-variable) echo 'WEBVIEW2_CHANNEL_SEARCH_KIND=1' ;;
+    search-kind-over-preference) printf '%s\n' 'WEBVIEW2_CHANNEL_SEARCH_KIND=0' 'WEBVIEW2_RELEASE_CHANNEL_PREFERENCE=1' ;;
+    release-channels-variable) echo 'WEBVIEW2_RELEASE_CHANNELS=1' ;;
+    release-channels-none) echo 'WEBVIEW2_RELEASE_CHANNELS=3' ;;
+    release-channels-void) echo 'WEBVIEW2_RELEASE_CHANNELS=1;3' ;;
     *) echo 'DROMIK_NO_OVERRIDE=1' ;;
   esac
 }
@@ -122,77 +180,135 @@ record() {  # record LOG OWN_DATA_FOLDER
 }
 
 official_data='C:\official data'
-run_official() {  # run_official ROW
-  app=official_loader_probe.exe
-  state "$1"
-  env "$(variables "$1")" FAKE_WEBVIEW2_OUTCOME=80070005 timeout 60 \
-    wine 'C:\official_loader_probe.exe' 'C:\WebView2Loader.dll' "$official_data" \
-    >"$logs/$1.official.out" 2>"$logs/$1.official.err" || true
-  cat "$logs/$1.official.out" >>"$logs/$1.official.err"
-  record "$logs/$1.official.err" "$official_data"
+our_data='C:\our data'
+run_official() {  # run_official ROW LEVEL
+  local out=$logs/$1.$2.official settings
+  mapfile -t settings < <(variables "$1")
+  env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 timeout 60 \
+    wine 'C:\probe\official_loader_probe.exe' 'C:\probe\WebView2Loader.dll' "$official_data" "$2" \
+    >"$out.out" 2>"$out.err" || true
+  cat "$out.out" >>"$out.err"
+  record "$out.err" "$official_data"
 }
-run_ours() {  # run_ours ROW: a missing runtime brings the dialog, which ends the start
-  app=dromik_desktop.exe
-  state "$1"
-  env "$(variables "$1")" FAKE_WEBVIEW2_OUTCOME=80070005 wine "$exe" \
-    >"$logs/$1.ours.out" 2>"$logs/$1.ours.err" &
+# run_ours ROW LEVEL: our probe at Medium, the client itself at High. A
+# missing runtime brings the dialog, which ends the start.
+run_ours() {
+  local out=$logs/$1.$2.ours own settings
+  local start=(wine 'C:\probe\dromik_desktop.exe' "$our_data" medium)
+  [ "$2" = high ] && start=(wine "$exe")
+  mapfile -t settings < <(variables "$1")
+  env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 "${start[@]}" >"$out.out" 2>"$out.err" &
   client=$!
   for _ in $(seq 600); do
     kill -0 "$client" 2>/dev/null || break
-    grep -qF MSGBOX_OnInit "$logs/$1.ours.err" && break
+    grep -qF MSGBOX_OnInit "$out.err" && break
     sleep 0.1
   done
   kill "$client" 2>/dev/null || true
   wait "$client" 2>/dev/null || true
   client=
   wineserver -k 2>/dev/null || true
-  local own
-  own=$(tr -d '\r' <"$logs/$1.ours.err" |
-    sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$/\1/p' | head -n1)
-  record "$logs/$1.ours.err" "$own"
+  own=$our_data
+  if [ "$2" = high ]; then
+    own=$(tr -d '\r' <"$out.err" |
+      sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$/\1/p' | head -n1)
+  fi
+  record "$out.err" "$own"
 }
 
-# ROW|what ours does differently and why (empty: the same). Under Wine the
-# official loader acts on the machine's policies, but on neither the WEBVIEW2_*
-# variables nor the user's policies, though it names the variables; Microsoft
-# documents both for administrators, and ours obeys them as documented. It
-# also passes over a REG_EXPAND_SZ record, which ours reads expanded, since a
-# deployment tool may write one; its runtime is as usable as any other.
-ignored="the official loader does not act on this override under Wine; ours follows its documentation"
+# A DLL held open by another program without sharing, for its row.
+hold() {
+  wine 'C:\probe\helper.exe' hold 'C:\machine\130.0.2849.80\EBWebView\x64\EmbeddedBrowserWebView.dll' 600000 \
+    >"$logs/hold.out" 2>&1 &
+  holder=$!
+  for _ in $(seq 100); do grep -q held "$logs/hold.out" 2>/dev/null && return 0; sleep 0.1; done
+  echo "the runtime DLL could not be held open" >&2
+  return 1
+}
+release() { kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; holder=; }
+
+# The setup package's runtime check, as the setup would run it: it must say
+# "found" exactly when the official loader loads a runtime. Wine runs it
+# elevated, so it meets the official loader told High.
+run_check() {
+  local status=0
+  timeout 60 wine 'C:\probe\runtime_check.exe' dromik_desktop.exe 'C:\probe' >/dev/null 2>&1 || status=$?
+  case $status in 0) echo found ;; 1) echo none ;; *) echo "status $status" ;; esac
+}
+
+# ROW|AT MEDIUM|AT HIGH: what the official loader is to choose in each state,
+# as text its record must hold: the runtime folder (or "none") and, where the
+# row is about it, the browsing-data folder. Every row runs at Medium, the
+# ordinary user's level; at High as well where an elevated process decides
+# otherwise, or must decide the same.
+m='C:\machine\130.0.2849.80' u='C:\user\131.0.2903.70' b='C:\beta\131.0.2903.9'
+i='C:\internal\134.0.3000.0' own="data folder (the application's own)"
 rows=(
-  "machine|"
-  "user|"
-  "both|"
-  "beta|"
-  "dev|"
-  "canary|"
-  "stable-and-canary|"
-  "gone|"
-  "old|"
-  "old-and-beta|"
-  "expand|ours reads a REG_EXPAND_SZ record expanded; the official loader passes it over"
-  "folder-variable|$ignored"
-  "data-variable|$ignored"
-  "arguments-variable|"
-  "channel-variable|$ignored"
-  "channel-policy-machine|"
-  "channel-policy-user|$ignored"
-  "data-policy-machine|"
-  "data-policy-user|$ignored"
-  "folder-policy-machine|"
-  "nothing|"
+  "machine|$m|$m"
+  "user|$u|$u"
+  "both|$m|"
+  "beta|$b|"
+  "dev|C:\\dev\\132.0.2917.0|"
+  "canary|C:\\canary\\133.0.2950.0|"
+  "internal|$i|$i"
+  "internal-after-canary|C:\\canary\\133.0.2950.0|"
+  "stable-and-canary|$m|"
+  "channel-variable|$i|$m"
+  "channel-policy-machine|$i|$i"
+  "channel-policy-user|$i|$m"
+  "search-kind-variable|$i|$m"
+  "search-kind-policy|$i|"
+  "search-kind-over-preference|$m|"
+  "release-channels-variable|$b|$m"
+  "release-channels-none|none|"
+  "release-channels-void|$m|"
+  "release-channels-policy|$b|$b"
+  "release-channels-policy-dword|$m|"
+  "gone|$b|"
+  "old|none|"
+  "old-and-beta|$b|"
+  "expand|none|"
+  "suffix|C:\\suffix\\130.0.2849.80-old|"
+  "trailing-separator|none|"
+  "held-machine-dll|$u|$u"
+  "folder-variable|C:\\fixed\\EBWebView|$m"
+  "folder-policy-machine|C:\\fixed\\EBWebView|"
+  "folder-policy-default|C:\\fixed\\EBWebView|C:\\fixed\\EBWebView"
+  "folder-policy-relative|C:\\probe\\runtime\\EBWebView|"
+  "data-variable|data folder C:\\variable data|$own"
+  "data-variable-and-machine-policy|data folder C:\\variable data|data folder C:\\policy data"
+  "data-policy-machine|data folder C:\\policy data|"
+  "data-policy-user|data folder C:\\policy data|$own"
+  "data-policy-default|data folder C:\\default data|"
+  "data-policy-every-app|$own|"
+  "arguments-variable|$m|"
+  "downgrade|C:\\machine\\129.0.2792.79|C:\\machine\\129.0.2792.79"
+  "downgrade-folder-gone|$m|"
+  "nothing|none|none"
 )
 for row in "${rows[@]}"; do
-  name=${row%%|*} difference=${row#*|}
-  theirs=$(run_official "$name")
-  ours=$(run_ours "$name")
-  echo "$name: official: $theirs"
-  echo "$name: ours:     $ours"
-  if [ -n "$difference" ]; then
-    check "$name: differs on purpose ($difference)" test "$theirs" != "$ours"
-  else
-    check "$name: the same choice and the same hand-over" test "$theirs" = "$ours"
-  fi
+  IFS='|' read -r name at_medium at_high <<<"$row"
+  state "$name"
+  for level in medium high; do
+    expected=$at_medium
+    [ "$level" = high ] && expected=$at_high
+    [ -n "$expected" ] || continue
+    # Held anew for each level: each start of ours ends every Wine process.
+    [ "$name" = held-machine-dll ] && hold
+    theirs=$(run_official "$name" "$level")
+    check "$name at $level: the official loader's choice holds \"$expected\"" \
+      grep -qF -- "$expected" <<<"$theirs"
+    if [ "$level" = high ]; then
+      found=found
+      [ "$theirs" = none ] && found=none
+      check "$name at $level: the setup's runtime check says $found" test "$(run_check)" = "$found"
+    fi
+    ours=$(run_ours "$name" "$level")
+    echo "$name at $level: official: $theirs"
+    echo "$name at $level: ours:     $ours"
+    check "$name at $level: ours is the same choice and the same hand-over" test "$theirs" = "$ours"
+    [ "$name" = held-machine-dll ] && release
+  done
 done
 
 if [ "$failures" -ne 0 ]; then
