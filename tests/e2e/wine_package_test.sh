@@ -113,21 +113,8 @@ nothing_installed() {
   check "no shortcut" test ! -e "$shortcut"
 }
 
-# box_shown TEXT: Wine traced a box with this text (MSGBOX_OnInit L"...",
-# non-ASCII as \NNNN). It cuts a long text short, ending it with "...: the
-# part it shows must then be the beginning of TEXT, and long enough to tell
-# the boxes apart.
-box_shown() {
-  /usr/bin/python3 - "$1" "$logs/setup.err" <<'PY'
-import re, sys
-escaped = "".join({"\n": "\\n", "\r": "\\r", '"': '\\"', "\\": "\\\\"}.get(ch)
-                  or (ch if 32 <= ord(ch) < 127 else "\\%04x" % ord(ch)) for ch in sys.argv[1])
-for shown, cut in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?$', open(sys.argv[2], errors="replace").read(), re.M):
-    if shown == escaped or (cut and len(shown) >= 200 and escaped.startswith(shown)):
-        sys.exit(0)
-sys.exit(1)
-PY
-}
+# box_shown TEXT: the installer showed a box with this text.
+box_shown() { traced_box "$1" "$logs/setup.err"; }
 boxes() { grep -c MSGBOX_OnInit "$logs/setup.err" 2>/dev/null || true; }
 # wait_for TEST...: polls a command for up to 60 s.
 wait_for() {

@@ -19,6 +19,22 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
   if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
 
+# traced_box TEXT LOG: Wine traced (WINEDEBUG=+msgbox) a message box with this
+# text in LOG (MSGBOX_OnInit L"...", non-ASCII as \NNNN). It cuts a long text
+# short, ending it with "...": the part it shows must then be the beginning of
+# TEXT, and long enough to tell the boxes apart.
+traced_box() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import re, sys
+escaped = "".join({"\n": "\\n", "\r": "\\r", '"': '\\"', "\\": "\\\\"}.get(ch)
+                  or (ch if 32 <= ord(ch) < 127 else "\\%04x" % ord(ch)) for ch in sys.argv[1])
+for shown, cut in re.findall(r'MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"(\.\.\.)?$', open(sys.argv[2], errors="replace").read(), re.M):
+    if shown == escaped or (cut and len(shown) >= 200 and escaped.startswith(shown)):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
 # wait_client_exit: waits up to 30 s for the process "$client" to end; sets
 # "status" to its exit status (or "timeout") and clears "client" once reaped.
 wait_client_exit() {
