@@ -2,8 +2,9 @@
 ;
 ; The build defines (package/CMakeLists.txt): PRODUCT_NAME, PUBLISHER,
 ; IDENTIFIER, VERSION_TEXT, FILE_VERSION (four numbers), CLIENT_EXE (the built
-; client), CLIENT_EXE_NAME, ICON, SIDE_BITMAP (the last page's picture) and
-; OUTFILE.
+; client), CLIENT_EXE_NAME, RUNTIME_CHECK_EXE (the client's runtime lookup as
+; a program of its own), SERVICE_ORIGIN (the web application's address, for
+; the list entry), ICON, SIDE_BITMAP (the last page's picture) and OUTFILE.
 ;
 ; Exit status, for administrators who run it with /S:
 ;   0 installed (or removed)
@@ -12,6 +13,8 @@
 ;   3 the client is running and was not closed
 ;   4 the install folder cannot be made or written
 ;   5 the install folder lies in the client's browsing-data folder
+;   6 another setup or uninstall of the client is running
+;   7 the client is installed in another folder, which /D= does not name
 
 Unicode true
 Target amd64-unicode
@@ -27,6 +30,12 @@ AllowSkipFiles off
 !define EXIT_RUNNING 3
 !define EXIT_FOLDER 4
 !define EXIT_DATA_FOLDER 5
+!define EXIT_BUSY 6
+!define EXIT_ELSEWHERE 7
+
+; One setup or uninstall at a time, per user session.
+!define MUTEX "Local\${IDENTIFIER}.setup"
+!define RUNTIME_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define UNINSTALLER "uninstall.exe"
@@ -53,6 +62,9 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION_TEXT}"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION_TEXT}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
 
+Var runtime_found  ; 1 when the installed client will find a WebView2 runtime
+Var finish_text  ; what the last page says
+
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
@@ -63,14 +75,34 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${CLIENT_EXE_NAME}"
+!define MUI_FINISHPAGE_TEXT "$finish_text"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.ConfirmLeave
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "Russian"
 
 Var created_top  ; the outermost folder this run created, or empty
+
+; Ends this run with EXIT_BUSY when another setup or uninstall runs: two at
+; once would write the same files and entry.
+!macro ONLY_ONE un
+Function ${un}.onInit
+  System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${MUTEX}") p .r0 ?e'
+  Pop $1
+  ${If} $0 == 0
+  ${OrIf} $1 == 183  ; ERROR_ALREADY_EXISTS
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Установка или удаление ${PRODUCT_NAME} уже идёт. Дождитесь, пока оно закончится, и повторите попытку." /SD IDOK
+    SetErrorLevel ${EXIT_BUSY}
+    Quit
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro ONLY_ONE ""
+!insertmacro ONLY_ONE "un"
 
 ; Fails (error flag set) when $INSTDIR lies in the browsing-data folder, which
 ; no install may write into or an uninstall later empty.
@@ -131,6 +163,24 @@ Function RemoveCreatedFolders
   StrCpy $created_top ""
 FunctionEnd
 
+; Fails (error flag set, the other folder in $0) when the client is
+; installed in a folder other than $INSTDIR: an install there would leave two
+; copies, the older one without an entry.
+Function CheckNotElsewhere
+  ClearErrors
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ClearErrors
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+  ${AndIf} ${FileExists} "$0\${CLIENT_EXE_NAME}"
+    SetErrors
+  ${EndIf}
+FunctionEnd
+
+Function FolderElsewhere
+  MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} уже установлен в папку «$0». Чтобы установить его в другую папку, сначала удалите его." /SD IDOK
+FunctionEnd
+
 Function FolderRefused
   MessageBox MB_OK|MB_ICONSTOP "Папка «$INSTDIR» принадлежит данным браузера ${PRODUCT_NAME}. Выберите для программы другую папку." /SD IDOK
 FunctionEnd
@@ -167,7 +217,7 @@ FunctionEnd
 ; The image of a running program cannot be opened for writing: as long as it
 ; is, the client runs and its folder is left as it is. Interactively the user
 ; is asked to close it; silently the run fails with EXIT_RUNNING.
-!macro WAIT_FOR_CLOSED_CLIENT un
+!macro WAIT_FOR_CLOSED_CLIENT un what
 Function ${un}WaitForClosedClient
   ${Do}
     ${IfNot} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
@@ -183,21 +233,42 @@ Function ${un}WaitForClosedClient
       SetErrors
       Return
     ${EndIf}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT_NAME} сейчас запущен, и заменить его нельзя. Закройте окно ${PRODUCT_NAME} и повторите попытку; отмена оставит всё как есть." IDRETRY again
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT_NAME} сейчас запущен, и ${what} его нельзя. Закройте окно ${PRODUCT_NAME} и повторите попытку; отмена оставит всё как есть." IDRETRY again
     SetErrors
     Return
     again:
   ${Loop}
 FunctionEnd
 !macroend
-!insertmacro WAIT_FOR_CLOSED_CLIENT ""
-!insertmacro WAIT_FOR_CLOSED_CLIENT "un."
+!insertmacro WAIT_FOR_CLOSED_CLIENT "" "заменить"
+!insertmacro WAIT_FOR_CLOSED_CLIENT "un." "удалить"
+
+; Interactively, the running client is met before anything is removed: a
+; cancel there ends the uninstall with nothing done, and says so.
+Function un.ConfirmLeave
+  Call un.WaitForClosedClient
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONINFORMATION "Удаление ${PRODUCT_NAME} отменено, ничего не удалено." /SD IDOK
+    SetErrorLevel ${EXIT_RUNNING}
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; The last page offers to start the client only when it can start.
+Function FinishShow
+  ${If} $runtime_found != 1
+    SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_UNCHECKED} 0
+    ShowWindow $mui.FinishPage.Run ${SW_HIDE}
+  ${EndIf}
+FunctionEnd
 
 ; Whether the client will find a WebView2 runtime, asked of the client's own
 ; lookup (runtime_check.exe, carried but not installed) for the installed
 ; client: error flag set when it finds none, or cannot tell.
 Function FindRuntime
   Push $0
+  ; A step of the package's own, not one to show.
+  SetDetailsPrint none
   InitPluginsDir
   File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
   ClearErrors
@@ -207,6 +278,7 @@ Function FindRuntime
     SetErrors
   ${EndIf}
   Delete "$PLUGINSDIR\runtime_check.exe"
+  SetDetailsPrint lastused
   Pop $0
 FunctionEnd
 
@@ -228,6 +300,12 @@ Function Fail
 FunctionEnd
 
 Section
+  Call CheckNotElsewhere
+  ${If} ${Errors}
+    Call FolderElsewhere
+    Push ${EXIT_ELSEWHERE}
+    Call Fail
+  ${EndIf}
   Call CheckNotDataFolder
   ${If} ${Errors}
     Call FolderRefused
@@ -285,10 +363,19 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${SERVICE_ORIGIN}"
+  ${GetTime} "" "L" $1 $2 $3 $4 $5 $6 $7
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallDate" "$3$2$1"
 
+  StrCpy $runtime_found 1
+  StrCpy $finish_text "${PRODUCT_NAME} установлен на этот компьютер."
   Call FindRuntime
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONINFORMATION "Для работы ${PRODUCT_NAME} нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$\r$\n$\r$\nСкачайте её с https://developer.microsoft.com/microsoft-edge/webview2/ и установите. Установка ${PRODUCT_NAME} продолжится." /SD IDOK
+    StrCpy $runtime_found 0
+    StrCpy $finish_text "${PRODUCT_NAME} установлен на этот компьютер. Запустить его можно будет после установки среды выполнения Microsoft Edge WebView2."
+    MessageBox MB_YESNO|MB_ICONINFORMATION "Для работы ${PRODUCT_NAME} нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$\r$\n$\r$\nОткрыть страницу, где её можно скачать? Установка ${PRODUCT_NAME} продолжится в любом случае." /SD IDNO IDNO runtime_noted
+    ExecShell "open" "${RUNTIME_DOWNLOAD}"
+    runtime_noted:
   ${EndIf}
 SectionEnd
 

@@ -28,8 +28,13 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 entry="$uninstall_key\\$identifier"
 runtime_key='HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 crlf=$'\r\n'
-notice="Для работы $product нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$crlf${crlf}Скачайте её с https://developer.microsoft.com/microsoft-edge/webview2/ и установите. Установка $product продолжится."
+download='https://developer.microsoft.com/microsoft-edge/webview2/'
+notice="Для работы $product нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$crlf${crlf}Открыть страницу, где её можно скачать? Установка $product продолжится в любом случае."
 running_notice="$product сейчас запущен, и заменить его нельзя. Закройте окно $product и повторите попытку; отмена оставит всё как есть."
+uninstall_running_notice="$product сейчас запущен, и удалить его нельзя. Закройте окно $product и повторите попытку; отмена оставит всё как есть."
+uninstall_cancelled="Удаление $product отменено, ничего не удалено."
+busy_notice="Установка или удаление $product уже идёт. Дождитесь, пока оно закончится, и повторите попытку."
+origin=${DROMIK_TEST_SERVICE_ORIGIN:?the service origin the package was built with}
 client=
 
 # A fresh prefix and the places in it, in Windows and Unix spelling.
@@ -76,12 +81,14 @@ expected_entry() {
 "DisplayName"="$product"
 "DisplayVersion"="$at_version"
 "EstimatedSize"=dword:$(printf '%08x' "$size")
+"InstallDate"="$(date +%Y%m%d)"
 "InstallLocation"="$(reg_escape "$folder")"
 "NoModify"=dword:00000001
 "NoRepair"=dword:00000001
 "Publisher"="$publisher"
 "QuietUninstallString"="$(reg_escape "\"$folder\\uninstall.exe\" /S")"
 "UninstallString"="$(reg_escape "\"$folder\\uninstall.exe\"")"
+"URLInfoAbout"="$origin"
 EOF
 }
 entry_values() { export_key "$entry" | grep '^"' || true; }
@@ -176,6 +183,17 @@ install)
   setup "$setup" /S
   check "a second install of the same version ends with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
+  # Another folder while one copy is installed: refused, nothing made.
+  setup "$setup" /S "/D=C:\Elsewhere\$product"
+  check "an install into another folder ends with 7 (got $status)" test "$status" = 7
+  check "... and makes nothing there" test ! -e "$prefix/drive_c/Elsewhere"
+  installed_as "$install_win" "$install_unix" "$version"
+  # The folder deleted by hand: the list entry's uninstall cannot run, and
+  # running the package again repairs the install in place.
+  rm -rf "$install_unix"
+  setup "$setup" /S
+  check "a reinstall after the folder was deleted ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
   ;;
 
 upgrade)
@@ -263,32 +281,66 @@ running)
   check "the interactive install ends with 0 (got $status)" test "$status" = 0
   check "no notice of a missing runtime: it is recorded" bash -c "! grep -qF WebView2 '$logs/setup.err'"
   installed_as "$install_win" "$install_unix" "$version"
+
+  # The uninstaller, with the client started from the last page still running.
+  un_title="Удаление $product"
+  wine "$install_unix/uninstall.exe" >>"$logs/setup.out" 2>>"$logs/setup.err"
+  wait_for has_window "$un_title" || true
+  un_main=$(window_named "$un_title")
+  check "the uninstaller's window \"$un_title\" shows" test -n "$un_main"
+  press_return "$un_main"
+  check "the uninstaller says the client runs, in words for removing" wait_for box_shown "$uninstall_running_notice"
+  xdotool windowactivate --sync "$(window_named "$un_title" "$un_main")" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Escape
+  check "a cancel there says nothing was removed" wait_for box_shown "$uninstall_cancelled"
+  press_return "$(window_named "$un_title" "$un_main")"
+  wait_for no_uninstaller_copy || true
+  check "... and the uninstaller ends" no_uninstaller_copy
+  installed_as "$install_win" "$install_unix" "$version"
   ;;
 
 interactive)
   fresh_prefix
+  # Wine hands web addresses to the programs named here: one that notes them.
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$logs/opened.txt" >"$logs/browser.sh"
+  chmod +x "$logs/browser.sh"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$logs/browser.sh" /f >/dev/null 2>&1
+  wineserver -w
   wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   installer=$!
   wait_for has_window "$title" || true
   main=$(window_named "$title")
   check "the installer's window \"$title\" shows" test -n "$main"
+  # Not through setup(): that waits for every Wine program to end.
+  status=0
+  wine "$setup" /S >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  check "a silent second run while one is open ends with 6 (got $status)" test "$status" = 6
+  check "... with no box" test "$(boxes)" = 0
+  wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  second=$!
+  check "an interactive second run says why it stops" wait_for box_shown "$busy_notice"
+  press_return "$(window_named "$title" "$main")"
+  status=0
+  wait "$second" || status=$?
+  check "... and ends with 6 (got $status)" test "$status" = 6
+  check "... installing nothing" test -z "$(export_key "$entry")"
   shot directory
   press_return "$main"
   check "the notice of the missing runtime shows" wait_for box_shown "$notice"
   box=$(window_named "$title" "$main")
   shot notice
   press_return "$box"
+  check "its default answer opens the download page" wait_for grep -qxF "$download" "$logs/opened.txt"
   check "the install goes on to the end" wait_for has_entry
   sleep 1
   shot finish
   press_return "$main"
-  # Started from the last page, the client itself reports the missing runtime.
-  check "the last page starts the client" wait_for grep -qF "needs the Microsoft Edge WebView2 Runtime" "$logs/setup.err"
-  wait_for has_window "$product" || true
-  press_return "$(window_named "$product")"
   status=0
   wait "$installer" || status=$?
   check "the interactive install ends with 0 (got $status)" test "$status" = 0
+  sleep 2
+  check "the last page does not start the client, which could not start" \
+    bash -c "! grep -qF 'WebView2 Runtime' '$logs/setup.err'"
   installed_as "$install_win" "$install_unix" "$version"
   ;;
 
