@@ -15,6 +15,7 @@
 ;   5 the install folder lies in the client's browsing-data folder
 ;   6 another setup or uninstall of the client is running
 ;   7 the client is installed in another folder, which /D= does not name
+;   8 /D= names no local absolute folder (see InstallFolderGiven)
 
 Unicode true
 Target amd64-unicode
@@ -32,6 +33,7 @@ AllowSkipFiles off
 !define EXIT_DATA_FOLDER 5
 !define EXIT_BUSY 6
 !define EXIT_ELSEWHERE 7
+!define EXIT_BAD_FOLDER 8
 
 ; One setup or uninstall at a time, per user session.
 !define MUTEX "Local\${IDENTIFIER}.setup"
@@ -90,7 +92,7 @@ Var created_top  ; the outermost folder this run created, or empty
 ; Ends this run with EXIT_BUSY when another setup or uninstall runs: two at
 ; once would write the same files and entry.
 !macro ONLY_ONE un
-Function ${un}.onInit
+Function ${un}OnlyOne
   System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${MUTEX}") p .r0 ?e'
   Pop $1
   ${If} $0 == 0
@@ -102,7 +104,96 @@ Function ${un}.onInit
 FunctionEnd
 !macroend
 !insertmacro ONLY_ONE ""
-!insertmacro ONLY_ONE "un"
+!insertmacro ONLY_ONE "un."
+
+; The folder /D= names, exactly as the command line gives it, in $R0; empty
+; without /D=. NSIS takes everything after the first " /D=" and drops what it
+; cannot use, silently: it is read here to be checked first. A quoted
+; "/D=...", as PowerShell passes a folder with a space, is one NSIS does not
+; see at all: it comes back with its opening quote, to be refused.
+Function InstallFolderGiven
+  System::Call 'kernel32::GetCommandLineW() w .R1'
+  StrCpy $R0 ""
+  StrLen $R2 $R1
+  StrCpy $R3 0
+  ${DoWhile} $R3 < $R2
+    StrCpy $R4 $R1 4 $R3
+    ${If} $R4 S== " /D="
+      IntOp $R3 $R3 + 4
+      StrCpy $R0 $R1 "" $R3
+      Return
+    ${EndIf}
+    StrCpy $R4 $R1 5 $R3
+    ${If} $R4 S== ' "/D='
+      IntOp $R3 $R3 + 5
+      StrCpy $R0 $R1 "" $R3
+      StrCpy $R0 '"$R0'
+      Return
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${Loop}
+FunctionEnd
+
+; Error flag set unless $R0 is a local absolute folder: a drive that exists,
+; ":\", then at least one character, none of them one that Windows refuses
+; in a name (< > : " / | ? * or a control character). No quotes: NSIS would
+; keep them as part of the name.
+Function CheckFolderGiven
+  ClearErrors
+  StrLen $R2 $R0
+  StrCpy $R3 $R0 2 1
+  ${If} $R2 < 4
+  ${OrIf} $R3 != ":\"
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $R3 $R0 1
+  System::Call 'kernel32::GetDriveTypeW(w "$R3:\") i .R4'
+  ${If} $R4 <= 1  ; DRIVE_UNKNOWN, DRIVE_NO_ROOT_DIR
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $R3 3
+  ${DoWhile} $R3 < $R2
+    StrCpy $R4 $R0 1 $R3
+    ${If} $R4 == "<"
+    ${OrIf} $R4 == ">"
+    ${OrIf} $R4 == ":"
+    ${OrIf} $R4 == '"'
+    ${OrIf} $R4 == "/"
+    ${OrIf} $R4 == "|"
+    ${OrIf} $R4 == "?"
+    ${OrIf} $R4 == "*"
+      SetErrors
+      Return
+    ${EndIf}
+    System::Call "*(&w1 R4)i.R5"
+    System::Call "*$R5(&i2 .R6)"
+    System::Free $R5
+    ${If} $R6 < 32
+      SetErrors
+      Return
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${Loop}
+FunctionEnd
+
+Function .onInit
+  Call OnlyOne
+  Call InstallFolderGiven
+  ${If} $R0 != ""
+    Call CheckFolderGiven
+    ${If} ${Errors}
+      MessageBox MB_OK|MB_ICONSTOP "Папка «$R0» из ключа /D= не подходит. Укажите полный путь к папке на диске этого компьютера, например /D=C:\Программы\${PRODUCT_NAME}, без кавычек." /SD IDOK
+      SetErrorLevel ${EXIT_BAD_FOLDER}
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  Call un.OnlyOne
+FunctionEnd
 
 ; Fails (error flag set) when $INSTDIR lies in the browsing-data folder, which
 ; no install may write into or an uninstall later empty.

@@ -346,6 +346,8 @@ interactive)
 
 refused)
   # row: what stands in the way | the folder to install to (empty: the default) | exit status
+  # A folder with a space reaches the package as "/D=..." in quotes, since
+  # Wine quotes such an argument as PowerShell does.
   while IFS='|' read -r row folder expected; do
     fresh_prefix "$row"
     mkdir -p "$data_unix"
@@ -384,6 +386,11 @@ file-in-path||4
 read-only|C:\\locked\\deep\\$product|4
 data-folder|@local@\\$identifier\\Programs\\$product|5
 entry-in-data||5
+relative-folder|relative\\$product|8
+missing-drive|Q:\\$product|8
+drive-root|C:\\|8
+invalid-character|C:\\Programs\\Dro*mik|8
+quoted-with-space|C:\\Programs\\$product Folder|8
 EOF
   ;;
 
