@@ -54,6 +54,8 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT_NAME} ${VERSION_TEXT}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+; The client is small; NSIS would write its size as "894.0 Кбайт".
+SpaceTexts none
 
 VIProductVersion "${FILE_VERSION}"
 VIFileVersion "${FILE_VERSION}"
@@ -74,7 +76,11 @@ Var finish_text  ; what the last page says
 
 !define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
+; The texts of the stock pages that NSIS's Russian words do not say as we do.
+!define MUI_DIRECTORYPAGE_TEXT_TOP "${PRODUCT_NAME} будет установлен в эту папку. Чтобы выбрать другую, нажмите «Обзор». Чтобы начать установку, нажмите «Установить»."
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Установка"
+!define MUI_PAGE_HEADER_SUBTEXT "Подождите, идёт установка ${PRODUCT_NAME}…"
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${CLIENT_EXE_NAME}"
 !define MUI_FINISHPAGE_TEXT "$finish_text"
@@ -82,7 +88,10 @@ Var finish_text  ; what the last page says
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.ConfirmLeave
+!define MUI_PAGE_HEADER_SUBTEXT "Удаление ${PRODUCT_NAME} с компьютера."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT_NAME} будет удалён из этой папки. Данные входа и файлы cookie останутся. Чтобы начать удаление, нажмите «Удалить»."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_SUBTEXT "Подождите, идёт удаление ${PRODUCT_NAME}…"
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "Russian"
@@ -273,7 +282,7 @@ Function FolderElsewhere
 FunctionEnd
 
 Function FolderRefused
-  MessageBox MB_OK|MB_ICONSTOP "Папка «$INSTDIR» принадлежит данным браузера ${PRODUCT_NAME}. Выберите для программы другую папку." /SD IDOK
+  MessageBox MB_OK|MB_ICONSTOP "В папке «$INSTDIR» ${PRODUCT_NAME} хранит свои данные: вход и файлы cookie. Выберите для программы другую папку." /SD IDOK
 FunctionEnd
 
 Function FolderUnwritable
