@@ -27,7 +27,9 @@ AllowSkipFiles off
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include WordFunc.nsh
 
+!define EXIT_CANCELLED 1
 !define EXIT_RUNNING 3
 !define EXIT_FOLDER 4
 !define EXIT_DATA_FOLDER 5
@@ -289,12 +291,39 @@ Function FolderUnwritable
   MessageBox MB_OK|MB_ICONSTOP "Не удалось создать папку «$INSTDIR» или записать в неё файл. Выберите другую папку." /SD IDOK
 FunctionEnd
 
+; The same, met where no folder page follows (an upgrade keeps its folder).
+Function FolderUnwritableNow
+  MessageBox MB_OK|MB_ICONSTOP "Не удалось записать в папку «$INSTDIR». Проверьте, что в неё можно записывать, и запустите установку снова. Ничего не изменено." /SD IDOK
+FunctionEnd
+
+; Interactively, an install over an installed copy says what is installed and
+; what will happen, and can be cancelled (EXIT_CANCELLED); a downgrade is said
+; plainly and is not the default answer.
+Function ConfirmReplace
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $1 == ""
+    StrCpy $1 "неизвестной версии"
+  ${EndIf}
+  ${VersionCompare} "$1" "${VERSION_TEXT}" $2
+  ${If} $2 == 1
+    MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Сейчас установлена более новая версия ${PRODUCT_NAME}: $1. Она будет заменена более старой версией ${VERSION_TEXT}; данные входа сохранятся.$\r$\n$\r$\nЗаменить новую версию старой?" IDOK replace
+  ${ElseIf} $2 == 0
+    MessageBox MB_OKCANCEL|MB_ICONQUESTION "${PRODUCT_NAME} ${VERSION_TEXT} уже установлен в папку «$INSTDIR». Он будет установлен заново; данные входа сохранятся." IDOK replace
+  ${Else}
+    MessageBox MB_OKCANCEL|MB_ICONQUESTION "Сейчас установлен ${PRODUCT_NAME} $1. Он будет обновлён до версии ${VERSION_TEXT} в той же папке «$INSTDIR»; данные входа сохранятся." IDOK replace
+  ${EndIf}
+  SetErrorLevel ${EXIT_CANCELLED}
+  Quit
+  replace:
+FunctionEnd
+
 ; An upgrade replaces the installed copy where it is: another folder would
 ; leave that copy behind, with an uninstaller that removes the new entry.
 Function DirectoryPre
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
+    Call ConfirmReplace
     Abort
   ${EndIf}
 FunctionEnd
@@ -414,7 +443,7 @@ Section
   ${EndIf}
   Call MakeWritableFolder
   ${If} ${Errors}
-    Call FolderUnwritable
+    Call FolderUnwritableNow
     Push ${EXIT_FOLDER}
     Call Fail
   ${EndIf}

@@ -34,6 +34,9 @@ running_notice="$product сейчас запущен, и заменить его
 uninstall_running_notice="$product сейчас запущен, и удалить его нельзя. Закройте окно $product и повторите попытку; отмена оставит всё как есть."
 uninstall_cancelled="Удаление $product отменено, ничего не удалено."
 busy_notice="Установка или удаление $product уже идёт. Дождитесь, пока оно закончится, и повторите попытку."
+upgrade_notice() { echo "Сейчас установлен $product $older_version. Он будет обновлён до версии $version в той же папке «$install_win»; данные входа сохранятся."; }
+downgrade_notice() { echo "Сейчас установлена более новая версия $product: $version. Она будет заменена более старой версией $older_version; данные входа сохранятся.$crlf${crlf}Заменить новую версию старой?"; }
+same_notice() { echo "$product $version уже установлен в папку «$install_win». Он будет установлен заново; данные входа сохранятся."; }
 origin=${DROMIK_TEST_SERVICE_ORIGIN:?the service origin the package was built with}
 client=
 
@@ -208,6 +211,37 @@ upgrade)
   installed_as "$install_win" "$install_unix" "$version"
   check "the browsing data survives the upgrade" \
     test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
+
+  # Interactively, an install over the installed copy first says what will
+  # happen. A downgrade says so, and its default answer cancels.
+  wine "$older" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  check "a downgrade says so plainly" wait_for box_shown "$(downgrade_notice)"
+  press_return "$(window_named "$title")"
+  status=0
+  wait "$installer" || status=$?
+  check "... its default answer cancels: exit 1 (got $status)" test "$status" = 1
+  installed_as "$install_win" "$install_unix" "$version"
+  # The same version again: said, then installed anew in place.
+  touch "$logs/before-reinstall"
+  sleep 1
+  wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  check "a second install of the same version says so" wait_for box_shown "$(same_notice)"
+  press_return "$(window_named "$title")"
+  check "... and installs anew" wait_for bash -c 'test -n "$(find "$1" -newer "$2" 2>/dev/null)"' _ \
+    "$install_unix/uninstall.exe" "$logs/before-reinstall"
+  # No runtime here: its notice comes first; "No" leaves the browser closed.
+  check "... then says the runtime is missing" wait_for box_shown "$notice"
+  xdotool windowactivate --sync "$(window_named "$title")" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Tab Return
+  sleep 2
+  press_return "$(window_named "$title")"
+  wait_for bash -c "! kill -0 $installer 2>/dev/null" || kill "$installer" 2>/dev/null || true
+  status=0
+  wait "$installer" || status=$?
+  check "... ending with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
   ;;
 
 uninstall)
@@ -260,9 +294,15 @@ running)
   FAKE_WEBVIEW2_OUTCOME=0 wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   installer=$!
   wait_for has_window "$title" || true
+  # An upgrade asks for no folder: it says what it will do, then goes
+  # straight to replacing the client.
+  check "the installer says it will upgrade" wait_for box_shown "$(upgrade_notice)"
+  upgrade_box=$(window_named "$title")
+  press_return "$upgrade_box"
+  wait_for bash -c "! xdotool search --onlyvisible --name '^$title ?\$' | grep -qxF '$upgrade_box'" || true
+  wait_for has_window "$title" || true
   main=$(window_named "$title")
   check "the installer's window \"$title\" shows" test -n "$main"
-  # An upgrade asks for no folder: it goes straight to replacing the client.
   check "the installer says the client runs" wait_for box_shown "$running_notice"
   box=$(window_named "$title" "$main")
   installed_as "$install_win" "$install_unix" "$older_version"
