@@ -242,6 +242,33 @@ upgrade)
   wait "$installer" || status=$?
   check "... ending with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
+
+  # The install folder cannot be written (immutable even for root, who may
+  # write read-only files): no folder page follows, so the box says what to do.
+  if chattr +i "$install_unix" 2>/dev/null; then
+    locked=$install_unix
+    # Its own log: the boxes of the runs before are in setup.err.
+    wine "$setup" >>"$logs/setup.out" 2>"$logs/locked.err" &
+    installer=$!
+    wait_for traced_box "$(same_notice)" "$logs/locked.err" || true
+    press_return "$(window_named "$title")"
+    check "an upgrade into a folder it cannot write says what to do" \
+      wait_for traced_box "Не удалось записать в папку «$install_win». Проверьте, что в неё можно записывать, и запустите установку снова. Ничего не изменено." "$logs/locked.err"
+    sleep 1
+    press_return "$(window_named "$title")"
+    # The page then says the install stopped; its button closes it.
+    sleep 2
+    press_return "$(window_named "$title")"
+    wait_for bash -c "! kill -0 $installer 2>/dev/null" || kill "$installer" 2>/dev/null || true
+    status=0
+    wait "$installer" || status=$?
+    check "... and ends with 4 (got $status)" test "$status" = 4
+    chattr -i "$locked"
+    locked=
+    installed_as "$install_win" "$install_unix" "$version"
+  else
+    echo "skip: this file system cannot make a folder immutable"
+  fi
   ;;
 
 uninstall)
