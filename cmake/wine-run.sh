@@ -32,6 +32,12 @@ mkdir -p "$(dirname "$prefix")"
       # A crash would otherwise wait forever on a dialog.
       wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
       wineserver -w
+      # The user's Desktop, Documents and the like are links to the Unix home
+      # folder: made folders of the prefix, so that nothing run here writes
+      # outside it.
+      find "$prefix/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while IFS= read -r link; do
+        rm "$link" && mkdir "$link"
+      done
       touch "$prefix/.booted"
     fi
   fi

@@ -16,6 +16,10 @@
 ;   6 another setup or uninstall of the client is running
 ;   7 the client is installed in another folder, which /D= does not name
 ;   8 /D= names no local absolute folder (see InstallFolderGiven)
+;
+; Options, before /D=: /DESKTOPSHORTCUT also puts a shortcut on the desktop
+; (the last page offers it, unticked); the uninstaller's /DELETEDATA also
+; deletes the browsing data (sign-in, cookies; its page offers it, unticked).
 
 Unicode true
 Target amd64-unicode
@@ -28,6 +32,7 @@ AllowSkipFiles off
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include WordFunc.nsh
+!include nsDialogs.nsh
 
 !define EXIT_CANCELLED 1
 !define EXIT_RUNNING 3
@@ -44,6 +49,13 @@ AllowSkipFiles off
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
+!define DESKTOP_SHORTCUT "$DESKTOP\${PRODUCT_NAME}.lnk"
+; The client's browsing data (sign-in, cookies), which stays unless the user
+; asks for it to go.
+!if "${IDENTIFIER}" == ""
+  !error "IDENTIFIER must name the client's data folder"
+!endif
+!define DATA_FOLDER "$LOCALAPPDATA\${IDENTIFIER}"
 ; The new program is written beside the old one under this name, and swapped
 ; in only once it is whole and the old one is free.
 !define STAGED "${CLIENT_EXE_NAME}.new"
@@ -70,6 +82,8 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
 
 Var runtime_found  ; 1 when the installed client will find a WebView2 runtime
 Var finish_text  ; what the last page says
+Var delete_data  ; 1 when the uninstall also deletes the browsing data
+Var delete_data_box  ; its box on the uninstall page
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -86,13 +100,14 @@ Var finish_text  ; what the last page says
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${CLIENT_EXE_NAME}"
 !define MUI_FINISHPAGE_TEXT "$finish_text"
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Создать ярлык на рабочем столе"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION MakeDesktopShortcut
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishShow
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.ConfirmLeave
-!define MUI_PAGE_HEADER_SUBTEXT "Удаление ${PRODUCT_NAME} с компьютера."
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT_NAME} будет удалён из этой папки. Данные входа и файлы cookie останутся. Чтобы начать удаление, нажмите «Удалить»."
-!insertmacro MUI_UNPAGE_CONFIRM
+UninstPage custom un.ConfirmCreate un.ConfirmLeave
 !define MUI_PAGE_HEADER_SUBTEXT "Подождите, идёт удаление ${PRODUCT_NAME}…"
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -204,6 +219,13 @@ FunctionEnd
 
 Function un.onInit
   Call un.OnlyOne
+  StrCpy $delete_data 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/DELETEDATA" $1
+  ${IfNot} ${Errors}
+    StrCpy $delete_data 1
+  ${EndIf}
 FunctionEnd
 
 ; Fails (error flag set) when $INSTDIR lies in the browsing-data folder, which
@@ -375,12 +397,40 @@ FunctionEnd
 ; Interactively, the running client is met before anything is removed: a
 ; cancel there ends the uninstall with nothing done, and says so.
 Function un.ConfirmLeave
+  ${NSD_GetState} $delete_data_box $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $delete_data 1
+  ${Else}
+    StrCpy $delete_data 0
+  ${EndIf}
   Call un.WaitForClosedClient
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONINFORMATION "Удаление ${PRODUCT_NAME} отменено, ничего не удалено." /SD IDOK
     SetErrorLevel ${EXIT_RUNNING}
     Quit
   ${EndIf}
+FunctionEnd
+
+Function MakeDesktopShortcut
+  CreateShortcut "${DESKTOP_SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
+FunctionEnd
+
+; The uninstall page: what goes, and, unticked, a box to delete the
+; browsing data too.
+Function un.ConfirmCreate
+  !insertmacro MUI_HEADER_TEXT "Удаление ${PRODUCT_NAME}" "Удаление ${PRODUCT_NAME} с компьютера."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 36u "${PRODUCT_NAME} будет удалён из папки «$INSTDIR». Данные входа и файлы cookie останутся, если не отметить пункт ниже. Чтобы начать удаление, нажмите «Удалить»."
+  Pop $0
+  ${NSD_CreateCheckbox} 0 48u 100% 12u "Удалить и мои данные ${PRODUCT_NAME}: вход и файлы cookie"
+  Pop $delete_data_box
+  ${If} $delete_data == 1
+    ${NSD_Check} $delete_data_box
+  ${EndIf}
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${WM_SETTEXT} 0 "STR:&Удалить"
+  nsDialogs::Show
 FunctionEnd
 
 ; The last page offers to start the client only when it can start.
@@ -471,6 +521,14 @@ Section
 
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
+  ; A desktop shortcut is made when asked for, and kept up to date once made.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/DESKTOPSHORTCUT" $1
+  ${IfNot} ${Errors}
+  ${OrIf} ${FileExists} "${DESKTOP_SHORTCUT}"
+    Call MakeDesktopShortcut
+  ${EndIf}
 
   ; The size in KiB, rounded up.
   Push "$INSTDIR\${CLIENT_EXE_NAME}"
@@ -521,5 +579,9 @@ Section "Uninstall"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
+  Delete "${DESKTOP_SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${If} $delete_data == 1
+    RMDir /r "${DATA_FOLDER}"
+  ${EndIf}
 SectionEnd

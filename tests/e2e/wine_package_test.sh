@@ -50,6 +50,7 @@ fresh_prefix() {
   install_win="$local_win\\Programs\\$product"
   install_unix=$local_unix/Programs/$product
   shortcut=$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/$product.lnk
+  desktop_shortcut=$prefix/drive_c/users/$user/Desktop/$product.lnk
   data_unix=$local_unix/$identifier
 }
 wine_test_cleanup() {
@@ -118,9 +119,20 @@ sys.exit(0 if (link["target"], link.get("icon_location"), link["icon_index"], li
 PY
 }
 
+no_entry() { [ -z "$(export_key "$entry")" ]; }
 nothing_installed() {
   check "no list entry" test -z "$(export_key "$entry")"
   check "no shortcut" test ! -e "$shortcut"
+  check "no desktop shortcut" test ! -e "$desktop_shortcut"
+}
+
+# shortcut_starts LINK FOLDER_WIN: the shortcut starts the client installed there.
+shortcut_starts() {
+  /usr/bin/python3 "$here/read_shortcut.py" "$1" >"$logs/link.json" 2>&1 || return 1
+  /usr/bin/python3 - "$logs/link.json" "$2\\$(basename "$client_exe")" <<'PY'
+import json, sys
+sys.exit(0 if json.load(open(sys.argv[1]))["target"] == sys.argv[2] else 1)
+PY
 }
 
 # box_shown TEXT: the installer showed a box with this text.
@@ -183,9 +195,12 @@ install)
   check "a silent install ends with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
   check "no box in silent mode, though no runtime is recorded" test "$(boxes)" = 0
-  setup "$setup" /S
+  check "no desktop shortcut unless asked for" test ! -e "$desktop_shortcut"
+  setup "$setup" /S /DESKTOPSHORTCUT
   check "a second install of the same version ends with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
+  check "/DESKTOPSHORTCUT puts a shortcut to the client on the desktop" \
+    shortcut_starts "$desktop_shortcut" "$install_win"
   # Another folder while one copy is installed: refused, nothing made.
   setup "$setup" /S "/D=C:\Elsewhere\$product"
   check "an install into another folder ends with 7 (got $status)" test "$status" = 7
@@ -285,6 +300,28 @@ uninstall)
   nothing_installed
   check "the browsing data stays" test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
   check "no box in silent mode" test "$(boxes)" = 0
+
+  # Interactively, the page's box to delete the data too is unticked.
+  setup "$setup" /S /DESKTOPSHORTCUT
+  wine "$install_unix/uninstall.exe" >>"$logs/setup.out" 2>>"$logs/setup.err"
+  wait_for has_window "Удаление $product" || true
+  shot uninstall
+  press_return "$(window_named "Удаление $product")"
+  check "an interactive uninstall goes to its end" wait_for no_entry
+  sleep 1
+  press_return "$(window_named "Удаление $product")"
+  wait_for no_uninstaller_copy || true
+  wineserver -w
+  nothing_installed
+  check "... and keeps the browsing data by default" \
+    test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
+  # Asked to, it deletes the data as well.
+  setup "$setup" /S
+  setup "$install_unix/uninstall.exe" /S /DELETEDATA
+  wait_for no_uninstaller_copy || true
+  wineserver -w
+  nothing_installed
+  check "/DELETEDATA deletes the browsing data too" test ! -e "$data_unix"
 
   # Installed into a folder that holds other things (here the local
   # application-data folder itself), the uninstall takes only its own files.
