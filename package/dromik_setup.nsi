@@ -374,6 +374,10 @@ Function ${un}WaitForClosedClient
     ${IfNot} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
       Return
     ${EndIf}
+    ; A read-only file cannot be opened for writing either: that attribute
+    ; goes first (a copy tool or a restore may have set it), so that only a
+    ; running client stops us.
+    SetFileAttributes "$INSTDIR\${CLIENT_EXE_NAME}" NORMAL
     ClearErrors
     FileOpen $0 "$INSTDIR\${CLIENT_EXE_NAME}" a
     ${IfNot} ${Errors}

@@ -448,6 +448,41 @@ interactive)
   installed_as "$install_win" "$install_unix" "$version"
   ;;
 
+read-only)
+  # A read-only client (left so by a copy tool or a restore) is replaced and
+  # removed like any other; only a running one is "running". Wine run by root
+  # ignores read-only files, so this case runs as an ordinary user made here,
+  # in a work folder of that user's; as any other user it runs as that user.
+  if [ "$(id -u)" = 0 ]; then
+    runner=dromik-package-test
+    id "$runner" >/dev/null 2>&1 ||
+      useradd --system --create-home --home-dir "/var/tmp/$runner" --shell /bin/bash "$runner"
+    userwork=$(mktemp -d)
+    chown "$runner" "$userwork"
+    status=0
+    runuser -u "$runner" -- env DISPLAY="$DISPLAY" HOME="/var/tmp/$runner" \
+      DROMIK_TEST_SERVICE_ORIGIN="$origin" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
+      "$wine_run" "$userwork" "$product" "$identifier" "$publisher" "$version" "$older_version" || status=$?
+    rm -rf "$userwork"
+    exit "$status"
+  fi
+  fresh_prefix
+  setup "$setup" /S
+  installed_as "$install_win" "$install_unix" "$version"
+  chmod a-w "$install_unix/$(basename "$client_exe")"
+  check "the installed client is read-only" test ! -w "$install_unix/$(basename "$client_exe")"
+  setup "$setup" /S
+  check "an install over a read-only client ends with 0 (got $status)" test "$status" = 0
+  installed_as "$install_win" "$install_unix" "$version"
+  chmod a-w "$install_unix/$(basename "$client_exe")"
+  setup "$install_unix/uninstall.exe" /S
+  check "the uninstall of a read-only client ends with 0 (got $status)" test "$status" = 0
+  wait_for no_uninstaller_copy || true
+  wineserver -w
+  check "the install folder is gone" test ! -e "$install_unix"
+  nothing_installed
+  ;;
+
 refused)
   # row: what stands in the way | the folder to install to (empty: the default) | exit status
   # A folder with a space reaches the package as "/D=..." in quotes, since
