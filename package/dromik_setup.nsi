@@ -415,6 +415,32 @@ Function un.ConfirmLeave
   ${EndIf}
 FunctionEnd
 
+; Removes the empty folders between $INSTDIR and $1, the outermost folder the
+; install made, $1 included; nothing unless $1 is $INSTDIR or holds it.
+Function un.RemoveCreatedParents
+  ${If} $1 == ""
+    Return
+  ${EndIf}
+  StrLen $2 $1
+  StrCpy $3 $INSTDIR $2
+  StrCpy $4 $INSTDIR 1 $2
+  ${If} $3 != $1
+    Return
+  ${EndIf}
+  ${If} $4 != ""
+  ${AndIf} $4 != "\"
+    Return
+  ${EndIf}
+  StrCpy $0 $INSTDIR
+  ${DoWhile} $0 != $1
+    ${GetParent} $0 $0
+    ${If} $0 == ""
+      Return
+    ${EndIf}
+    RMDir $0
+  ${Loop}
+FunctionEnd
+
 Function MakeDesktopShortcut
   CreateShortcut "${DESKTOP_SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
 FunctionEnd
@@ -555,6 +581,11 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${SERVICE_ORIGIN}"
+  ; The outermost folder the first install made, for the uninstall to take
+  ; back once empty; an install into an existing folder keeps what was said.
+  ${If} $created_top != ""
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "CreatedFolder" $created_top
+  ${EndIf}
   ${GetTime} "" "L" $1 $2 $3 $4 $5 $6 $7
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallDate" "$3$2$1"
 
@@ -582,6 +613,8 @@ Section "Uninstall"
   Delete "$INSTDIR\${STAGED}"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "CreatedFolder"
+  Call un.RemoveCreatedParents
   Delete "${SHORTCUT}"
   Delete "${DESKTOP_SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

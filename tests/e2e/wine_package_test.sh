@@ -95,7 +95,10 @@ expected_entry() {
 "URLInfoAbout"="$origin"
 EOF
 }
-entry_values() { export_key "$entry" | grep '^"' || true; }
+# The entry's values but the outermost folder the install made, which only
+# the first install into new folders records: checked apart.
+entry_values() { export_key "$entry" | grep '^"' | grep -v '^"CreatedFolder"=' || true; }
+created_folder() { export_key "$entry" | sed -n 's/^"CreatedFolder"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g'; }
 entry_count() { export_key "$uninstall_key" | grep -cxF "\"DisplayName\"=\"$product\"" || true; }
 
 # installed_as FOLDER_WIN FOLDER_UNIX VERSION: the checks of a complete install.
@@ -305,10 +308,12 @@ uninstall)
   setup "$setup" /S /DESKTOPSHORTCUT
   wine "$install_unix/uninstall.exe" >>"$logs/setup.out" 2>>"$logs/setup.err"
   wait_for has_window "Удаление $product" || true
+  # The page takes keys once it is drawn, a moment after its window shows.
+  sleep 1
   shot uninstall
   press_return "$(window_named "Удаление $product")"
   check "an interactive uninstall goes to its end" wait_for no_entry
-  sleep 1
+  sleep 2
   press_return "$(window_named "Удаление $product")"
   wait_for no_uninstaller_copy || true
   wineserver -w
@@ -334,6 +339,20 @@ uninstall)
   check "... and puts its uninstaller there" test -f "$local_unix/uninstall.exe"
   setup "$local_unix/uninstall.exe" /S
   check "its uninstall leaves the folder as it found it" test "$(cd "$local_unix" && find . | sort)" = "$before"
+  nothing_installed
+
+  # Into new nested folders: the uninstall takes back every folder the
+  # install made, and no other.
+  fresh_prefix nested
+  mkdir -p "$prefix/drive_c/Kept"
+  setup "$setup" /S "/D=C:\\Kept\\New\\Deeper\\$product"
+  check "an install into new nested folders ends with 0 (got $status)" test "$status" = 0
+  check "... and records the outermost folder it made" test "$(created_folder)" = 'C:\Kept\New'
+  setup "$prefix/drive_c/Kept/New/Deeper/$product/uninstall.exe" /S
+  wait_for no_uninstaller_copy || true
+  wineserver -w
+  check "its uninstall removes the folders the install made" test ! -e "$prefix/drive_c/Kept/New"
+  check "... and keeps the one that was there" test -d "$prefix/drive_c/Kept"
   nothing_installed
   ;;
 
