@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (Linux, Linux with sanitizers, Windows cross-build) and runs
 # every test. The Linux suite runs after the other suites; the fuzz targets,
-# each for a bounded time, and clang-tidy come last.
+# each for a bounded time, come last. clang-tidy runs beside the tests, at the
+# lowest priority: the Wine and engine tests spend much of their time waiting
+# for windows, and it takes what they leave of the processors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +19,12 @@ for preset in windows linux-asan linux; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
+# In a process group of its own, so that an early end takes it along.
+tidy_log=$(mktemp)
+setsid nice -n 19 scripts/tidy.sh >"$tidy_log" 2>&1 &
+tidy=$!
+trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
+
 # The Wine and engine suites drive real windows through Xvfb, openbox and
 # xdotool; a case that fails is run once more, and both runs are printed.
 echo "== tests: windows (under Wine)"
@@ -26,4 +34,8 @@ ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 echo "== tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2
 scripts/fuzz.sh
-scripts/tidy.sh
+echo "== clang-tidy (started after the builds)"
+tidy_status=0
+wait "$tidy" || tidy_status=$?
+cat "$tidy_log"
+exit "$tidy_status"
