@@ -122,9 +122,9 @@ std::wstring_view trimmed(std::wstring_view text) {
   return text;
 }
 
-// A small number written in decimal digits, blanks around it allowed.
-std::optional<unsigned> small_number(std::wstring_view text) {
-  text = trimmed(text);
+// The value of decimal digits, or nothing when `text` is empty, holds
+// anything else, or is larger than `largest`.
+std::optional<unsigned> decimal(std::wstring_view text, unsigned largest) {
   if (text.empty()) {
     return std::nullopt;
   }
@@ -133,12 +133,19 @@ std::optional<unsigned> small_number(std::wstring_view text) {
     if (digit < L'0' || digit > L'9') {
       return std::nullopt;
     }
-    value = value * 10 + static_cast<unsigned>(digit - L'0');
-    if (value > 1000) {
+    const auto next = static_cast<unsigned>(digit - L'0');
+    if (value > (largest - next) / 10) {
       return std::nullopt;
     }
+    value = value * 10 + next;
   }
   return value;
+}
+
+// A setting's small number, blanks around it allowed.
+std::optional<unsigned> small_number(std::wstring_view text) {
+  constexpr unsigned kLargest = 1000;
+  return decimal(trimmed(text), kLargest);
 }
 
 // "0,2": channel numbers separated by commas. Empty items are passed over,
@@ -181,7 +188,7 @@ std::wstring without_trailing_separators(std::wstring folder) {
 // as the installer writes it (with backslashes): a record that ends in a
 // separator has none.
 bool recent_enough(std::wstring_view recorded) {
-  static const auto kMinimum = parse_version(kMinimumRuntimeVersion);
+  static const auto kMinimum = leading_version(kMinimumRuntimeVersion);
   const auto cut = recorded.find_last_of(L'\\');
   const auto version =
       leading_version(cut == std::wstring_view::npos ? recorded : recorded.substr(cut + 1));
@@ -272,29 +279,6 @@ Overrides read_overrides(const RuntimeProbe& probe, std::wstring_view app_name,
   }
   overrides.least_stable_first = order && small_number(*order) == kLeastStable;
   return overrides;
-}
-
-std::optional<std::array<unsigned, 4>> parse_version(std::wstring_view text) {
-  std::array<unsigned, 4> parts{};
-  for (std::size_t index = 0; index < parts.size(); ++index) {
-    const auto dot = text.find(L'.');
-    const std::wstring_view part = index + 1 < parts.size() ? text.substr(0, dot) : text;
-    if (part.empty() || part.size() > 9 || (index + 1 < parts.size() && dot == std::wstring_view::npos)) {
-      return std::nullopt;
-    }
-    unsigned value = 0;
-    for (const wchar_t digit : part) {
-      if (digit < L'0' || digit > L'9') {
-        return std::nullopt;
-      }
-      value = value * 10 + static_cast<unsigned>(digit - L'0');
-    }
-    parts.at(index) = value;
-    if (index + 1 < parts.size()) {
-      text.remove_prefix(dot + 1);
-    }
-  }
-  return parts;
 }
 
 std::optional<std::array<unsigned, 4>> leading_version(std::wstring_view name) {

@@ -102,9 +102,6 @@ struct Runtime {
   bool fixed = false;
 };
 
-/// A runtime version "a.b.c.d" as numbers, or nothing when `text` is not one.
-std::optional<std::array<unsigned, 4>> parse_version(std::wstring_view text);
-
 /// The version at the start of a version folder's name: one to four numbers
 /// joined by dots (missing ones count as 0), whatever follows them, as in
 /// "130.0.2849.80-old". Nothing when the name does not start with a digit.

@@ -147,6 +147,13 @@ wait_for() {
   return 1
 }
 has_window() { [ -n "$(window_named "$@")" ]; }
+# installer_ends: waits up to 60 s for the package started as "$installer"
+# to end (ending it after that); its exit status in $status.
+installer_ends() {
+  wait_for bash -c "! kill -0 $installer 2>/dev/null" || kill "$installer" 2>/dev/null || true
+  status=0
+  wait "$installer" || status=$?
+}
 has_entry() { [ "$(entry_count)" = 1 ]; }
 entry_says() { entry_values | grep -qxF "\"DisplayVersion\"=\"$1\""; }
 # new_window NAME BEFORE: a window of that name other than BEFORE shows.
@@ -255,9 +262,7 @@ upgrade)
   xdotool key --clearmodifiers Tab Return
   sleep 2
   press_return "$(window_named "$title")"
-  wait_for bash -c "! kill -0 $installer 2>/dev/null" || kill "$installer" 2>/dev/null || true
-  status=0
-  wait "$installer" || status=$?
+  installer_ends
   check "... ending with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
 
@@ -277,9 +282,7 @@ upgrade)
     # The page then says the install stopped; its button closes it.
     sleep 2
     press_return "$(window_named "$title")"
-    wait_for bash -c "! kill -0 $installer 2>/dev/null" || kill "$installer" 2>/dev/null || true
-    status=0
-    wait "$installer" || status=$?
+    installer_ends
     check "... and ends with 4 (got $status)" test "$status" = 4
     chattr -i "$locked"
     locked=
