@@ -31,9 +31,8 @@ class Key {
   HKEY key_ = nullptr;
 };
 
-// The stored bytes of a value as UTF-16 text up to its first NUL, whatever
-// its type: an expandable string stays as written, as the runtime's own
-// loader reads it.
+// The stored bytes of a value as UTF-16 text, whatever its type: an
+// expandable string stays as written, as the runtime's own loader reads it.
 std::optional<std::wstring> read_stored(HKEY key, const std::wstring& name) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -47,9 +46,8 @@ std::optional<std::wstring> read_stored(HKEY key, const std::wstring& name) {
     if (status != ERROR_SUCCESS) {
       return std::nullopt;
     }
+    // The lookup takes the text up to its first NUL.
     buffer.resize(bytes / sizeof(wchar_t));
-    const auto end = buffer.find(L'\0');
-    if (end != std::wstring::npos) buffer.resize(end);
     return buffer;
   }
   return std::nullopt;
