@@ -48,6 +48,11 @@ AllowSkipFiles off
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define UNINSTALLER "uninstall.exe"
+; The copy of the uninstaller that takes away the uninstaller's own file
+; after an uninstall run in place (see un.RemoveOwnFile).
+!define FINISHER "$TEMP\${IDENTIFIER}.uninstall.exe"
+; The right to wait for a process's end.
+!define PROCESS_SYNCHRONIZE 0x00100000
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
 !define DESKTOP_SHORTCUT "$DESKTOP\${PRODUCT_NAME}.lnk"
 ; The client's browsing data (sign-in, cookies), which stays unless the user
@@ -206,6 +211,7 @@ FunctionEnd
 
 Function .onInit
   Call OnlyOne
+  Delete "${FINISHER}"
   Call InstallFolderGiven
   ${If} $R0 != ""
     Call CheckFolderGiven
@@ -218,7 +224,15 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/FINISH=" $2
+  ${IfNot} ${Errors}
+    Call un.Finish
+    Quit
+  ${EndIf}
   Call un.OnlyOne
+  Delete "${FINISHER}"
   StrCpy $delete_data 0
   ${GetParameters} $0
   ClearErrors
@@ -441,6 +455,51 @@ Function un.RemoveCreatedParents
   ${Loop}
 FunctionEnd
 
+; Deletes the uninstaller's own file, then the install folder and the
+; folders the install made ($1, see un.RemoveCreatedParents). Run in place,
+; as the list entry runs it so that its caller waits for its end, that file
+; is the running program and cannot be deleted (NSIS also keeps it open), so
+; a copy in the temporary folder is started that finishes the work once this
+; run has ended; the next run of the package or of an uninstaller deletes
+; that copy. Whether the file went is read from the disk: Wine reports the
+; deletion of a running program done and keeps the file.
+Function un.RemoveOwnFile
+  Delete "$INSTDIR\${UNINSTALLER}"
+  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    System::Call 'kernel32::GetCurrentProcessId() i .r2'
+    ClearErrors
+    CopyFiles /SILENT "$EXEPATH" "${FINISHER}"
+    ${IfNot} ${Errors}
+      Exec '"${FINISHER}" /S /FINISH=$2 /CREATED="$1" _?=$INSTDIR'
+    ${EndIf}
+    Return
+  ${EndIf}
+  RMDir "$INSTDIR"
+  Call un.RemoveCreatedParents
+FunctionEnd
+
+; The finishing copy: waits for the uninstaller that started it (the process
+; named by /FINISH=) to end, however long its last page stays open, then
+; deletes its file and the emptied folders.
+Function un.Finish
+  ${GetOptions} $0 "/CREATED=" $1
+  System::Call 'kernel32::OpenProcess(i ${PROCESS_SYNCHRONIZE}, i 0, i $2) p .r3'
+  ${If} $3 P<> 0
+    System::Call 'kernel32::WaitForSingleObject(p r3, i -1)'
+    System::Call 'kernel32::CloseHandle(p r3)'
+  ${EndIf}
+  ; The system may hold the file a moment after the process ended.
+  ${For} $2 1 50
+    Delete "$INSTDIR\${UNINSTALLER}"
+    ${IfNot} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+      RMDir "$INSTDIR"
+      Call un.RemoveCreatedParents
+      Return
+    ${EndIf}
+    Sleep 100
+  ${Next}
+FunctionEnd
+
 Function MakeDesktopShortcut
   CreateShortcut "${DESKTOP_SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
 FunctionEnd
@@ -575,8 +634,11 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${CLIENT_EXE_NAME},0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; Run in place ("_?=", which must come last): whoever runs these waits
+  ; for the uninstall's end and gets its exit status. Without it the
+  ; uninstaller would hand over to a copy of itself and end at once with 0.
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
@@ -611,10 +673,8 @@ Section "Uninstall"
   ${EndIf}
   Delete "$INSTDIR\${CLIENT_EXE_NAME}"
   Delete "$INSTDIR\${STAGED}"
-  Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
   ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "CreatedFolder"
-  Call un.RemoveCreatedParents
+  Call un.RemoveOwnFile
   Delete "${SHORTCUT}"
   Delete "${DESKTOP_SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

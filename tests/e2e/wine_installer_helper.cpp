@@ -4,6 +4,10 @@
 //   env unset|empty|set=<value> <program> [arguments...]
 //                                  runs the program with LOCALAPPDATA so, and
 //                                  returns its exit status
+//   run <command line>             starts the command line as it stands,
+//                                  as the installed-programs list and
+//                                  deployment tools start an uninstall
+//                                  string, and returns its exit status
 //   open <address>                 opens the address as the shell would
 //   box <title> <milliseconds>     waits for a visible message box with that
 //                                  title and prints its text in UTF-8
@@ -40,6 +44,25 @@ std::wstring quoted(const wchar_t* argument) {
   return text;
 }
 
+// Starts a program (from the command line when `program` is null), waits for
+// its end and returns its exit status; 100 when it cannot be started.
+int started_status(const wchar_t* program, std::wstring line, wchar_t* environment) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment, nullptr,
+                      &startup, &process)) {
+    std::fprintf(stderr, "cannot start (error %lu)\n", GetLastError());
+    return 100;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 100;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
 int run_with_local_app_data(const std::wstring& how, int argc, wchar_t** argv) {
   // This process's environment without LOCALAPPDATA, then the variable as asked.
   std::vector<wchar_t> block;
@@ -57,21 +80,10 @@ int run_with_local_app_data(const std::wstring& how, int argc, wchar_t** argv) {
 
   std::wstring line = quoted(argv[0]);
   for (int i = 1; i < argc; ++i) line += L" " + quoted(argv[i]);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(argv[0], line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr,
-                      &startup, &process)) {
-    std::fprintf(stderr, "env: cannot start (error %lu)\n", GetLastError());
-    return 100;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 100;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(status);
+  return started_status(argv[0], line, block.data());
 }
+
+int run(const wchar_t* command_line) { return started_status(nullptr, command_line, nullptr); }
 
 int open(const wchar_t* address) {
   SHELLEXECUTEINFOW info{};
@@ -126,8 +138,9 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"hold" && argc == 4) return hold(argv[2], argv[3]);
   if (command == L"env" && argc >= 4) return run_with_local_app_data(argv[2], argc - 3, argv + 3);
+  if (command == L"run" && argc == 3) return run(argv[2]);
   if (command == L"open" && argc == 3) return open(argv[2]);
   if (command == L"box" && argc == 4) return read_box(argv[2], argv[3]);
-  std::fputs("usage: hold FILE MS | env unset|empty|set=VALUE PROGRAM [ARGS...] | open ADDRESS | box TITLE MS\n", stderr);
+  std::fputs("usage: hold FILE MS | env unset|empty|set=VALUE PROGRAM [ARGS...] | run COMMAND_LINE | open ADDRESS | box TITLE MS\n", stderr);
   return 2;
 }

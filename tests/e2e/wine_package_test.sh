@@ -18,6 +18,7 @@
 set -euo pipefail
 
 case_name=$1 setup=$2 older=$3 client_exe=$4 fake=$5 wine_run=$6 work=$7
+helper=${DROMIK_TEST_HELPER:?the Windows test helper, wine_installer_helper.exe}
 product=$8 identifier=$9 publisher=${10} version=${11} older_version=${12}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine_prefix.sh"
@@ -52,6 +53,7 @@ fresh_prefix() {
   shortcut=$prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/$product.lnk
   desktop_shortcut=$prefix/drive_c/users/$user/Desktop/$product.lnk
   data_unix=$local_unix/$identifier
+  temp_unix=$prefix/drive_c/users/$user/Temp
 }
 wine_test_cleanup() {
   if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
@@ -90,8 +92,8 @@ expected_entry() {
 "NoModify"=dword:00000001
 "NoRepair"=dword:00000001
 "Publisher"="$publisher"
-"QuietUninstallString"="$(reg_escape "\"$folder\\uninstall.exe\" /S")"
-"UninstallString"="$(reg_escape "\"$folder\\uninstall.exe\"")"
+"QuietUninstallString"="$(reg_escape "\"$folder\\uninstall.exe\" /S _?=$folder")"
+"UninstallString"="$(reg_escape "\"$folder\\uninstall.exe\" _?=$folder")"
 "URLInfoAbout"="$origin"
 EOF
 }
@@ -121,6 +123,31 @@ sys.exit(0 if (link["target"], link.get("icon_location"), link["icon_index"], li
          == (sys.argv[2], sys.argv[2], 0, sys.argv[3]) else 1)
 PY
 }
+
+# entry_value NAME: a text value of the list entry, unescaped.
+entry_value() {
+  export_key "$entry" | /usr/bin/python3 -c '
+import re, sys
+for line in sys.stdin:
+    m = re.fullmatch(r"\"%s\"=\"(.*)\"\n?" % re.escape(sys.argv[1]), line)
+    if m:
+        print(re.sub(r"\\(.)", r"\1", m.group(1)))' "$1"
+}
+# run_entry NAME: runs the entry's command as Windows does, waiting for its
+# end; its exit status in $status.
+run_entry() {
+  status=0
+  wine "$helper" run "$(entry_value "$1")" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  if [ -z "$client" ]; then wineserver -w; fi
+}
+# What of the package's is in the temporary folder: the copies NSIS's own
+# uninstaller hands over to, and ours that finishes an uninstall run in place.
+temp_left() {
+  test -d "$temp_unix" || { echo "no temporary folder at $temp_unix"; return; }
+  find "$temp_unix" -mindepth 1 -maxdepth 1 \( -name '~nsu*' -o -name "$identifier.uninstall.exe" \) -printf '%f\n'
+}
+finisher_left() { test "$(temp_left)" = "$identifier.uninstall.exe"; }
+temp_clear() { test -z "$(temp_left)"; }
 
 no_entry() { [ -z "$(export_key "$entry")" ]; }
 nothing_installed() {
@@ -297,19 +324,22 @@ uninstall)
   setup "$setup" /S
   mkdir -p "$data_unix/EBWebView/Default"
   echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
-  quiet=$(export_key "$entry" | sed -n 's/^"QuietUninstallString"="\\"\(.*\)\\" \/S"$/\1/p' | sed 's/\\\\/\\/g')
-  check "the entry names a quiet uninstall command" test -n "$quiet"
-  setup "$quiet" /S
-  check "the quiet uninstall ends with 0 (got $status)" test "$status" = 0
-  wineserver -w
-  check "the install folder is gone" test ! -e "$install_unix"
+  # Run in place, as the entry says, so that the caller gets the real status:
+  # the uninstaller's own file, and then its folder, go a moment after its
+  # end, taken by a copy of it in the temporary folder.
+  run_entry QuietUninstallString
+  check "the entry's quiet uninstall ends with 0 (got $status)" test "$status" = 0
   nothing_installed
+  check "the install folder goes" wait_for test ! -e "$install_unix"
+  check "... leaving only the finishing copy in the temporary folder (got: $(temp_left))" finisher_left
   check "the browsing data stays" test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
   check "no box in silent mode" test "$(boxes)" = 0
 
-  # Interactively, the page's box to delete the data too is unticked.
   setup "$setup" /S /DESKTOPSHORTCUT
-  wine "$install_unix/uninstall.exe" >>"$logs/setup.out" 2>>"$logs/setup.err"
+  check "which the next run of the package deletes" temp_clear
+
+  # Interactively, the page's box to delete the data too is unticked.
+  wine "$helper" run "$(entry_value UninstallString)" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   wait_for has_window "Удаление $product" || true
   # The page takes keys once it is drawn, a moment after its window shows.
   sleep 1
@@ -318,12 +348,14 @@ uninstall)
   check "an interactive uninstall goes to its end" wait_for no_entry
   sleep 2
   press_return "$(window_named "Удаление $product")"
-  wait_for no_uninstaller_copy || true
   wineserver -w
   nothing_installed
   check "... and keeps the browsing data by default" \
     test "$(cat "$data_unix/EBWebView/Default/Cookies")" = "session=kept"
-  # Asked to, it deletes the data as well.
+  check "... and removes its folder once its window is closed" test ! -e "$install_unix"
+  # Asked to, it deletes the data as well. Started by hand from its folder,
+  # NSIS's uninstaller hands over to a copy of itself in the temporary folder
+  # and ends at once.
   setup "$setup" /S
   setup "$install_unix/uninstall.exe" /S /DELETEDATA
   wait_for no_uninstaller_copy || true
@@ -351,10 +383,8 @@ uninstall)
   setup "$setup" /S "/D=C:\\Kept\\New\\Deeper\\$product"
   check "an install into new nested folders ends with 0 (got $status)" test "$status" = 0
   check "... and records the outermost folder it made" test "$(created_folder)" = 'C:\Kept\New'
-  setup "$prefix/drive_c/Kept/New/Deeper/$product/uninstall.exe" /S
-  wait_for no_uninstaller_copy || true
-  wineserver -w
-  check "its uninstall removes the folders the install made" test ! -e "$prefix/drive_c/Kept/New"
+  run_entry QuietUninstallString
+  check "its uninstall removes the folders the install made" wait_for test ! -e "$prefix/drive_c/Kept/New"
   check "... and keeps the one that was there" test -d "$prefix/drive_c/Kept"
   nothing_installed
   ;;
@@ -372,9 +402,8 @@ running)
   setup "$setup" /S
   check "a silent install over the running client ends with 3 (got $status)" test "$status" = 3
   installed_as "$install_win" "$install_unix" "$older_version"
-  setup "$install_unix/uninstall.exe" /S
-  wait_for no_uninstaller_copy || true
-  check "a silent uninstall leaves the running client installed" no_uninstaller_copy
+  run_entry QuietUninstallString
+  check "the entry's quiet uninstall waits and ends with 3 (got $status)" test "$status" = 3
   installed_as "$install_win" "$install_unix" "$older_version"
 
   FAKE_WEBVIEW2_OUTCOME=0 wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
@@ -483,7 +512,7 @@ read-only)
     chown "$runner" "$userwork"
     status=0
     runuser -u "$runner" -- env DISPLAY="$DISPLAY" HOME="/var/tmp/$runner" \
-      DROMIK_TEST_SERVICE_ORIGIN="$origin" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
+      DROMIK_TEST_SERVICE_ORIGIN="$origin" DROMIK_TEST_HELPER="$helper" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
       "$wine_run" "$userwork" "$product" "$identifier" "$publisher" "$version" "$older_version" || status=$?
     rm -rf "$userwork"
     exit "$status"
