@@ -9,7 +9,10 @@
 #                                      themselves (tests/e2e/wine_prefix.sh and
 #                                      tests/e2e/wine_harness.py)
 #
-# The prefix is $DROMIK_WINEPREFIX (default: one a user). A prefix is booted
+# The prefix is $DROMIK_WINEPREFIX (default: one a user). Wine runs in the
+# locale $DROMIK_WINE_LANG (default C.UTF-8), made here with localedef when
+# the system lacks it, and a booted prefix names its user's profile folder
+# after $DROMIK_WINE_USER (default: $USER). A prefix is booted
 # (about 12 s), or, when $DROMIK_WINE_TEMPLATE names another prefix, copied
 # from that one (about 1 s), which is then booted first. A lock keeps parallel
 # tests from setting one prefix up twice.
@@ -17,9 +20,22 @@ set -euo pipefail
 prefix=${DROMIK_WINEPREFIX:-${TMPDIR:-/tmp}/dromik-wine-$(id -u)}
 template=${DROMIK_WINE_TEMPLATE-}
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=${DROMIK_WINE_LANG:-C.UTF-8}
+export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 USER=${DROMIK_WINE_USER:-${USER:-$(id -un)}}
 mkdir -p "$(dirname "$prefix")"
+
+# Wine names files in the locale's character set: in a locale the C library
+# does not have, that is ASCII, and a Cyrillic profile folder cannot be named.
+if ! LC_ALL=$LANG locale charmap 2>/dev/null | grep -qx UTF-8; then
+  export LOCPATH=$(dirname "$prefix")/locales
+  (
+    flock 9
+    if [ ! -d "$LOCPATH/$LANG" ]; then
+      mkdir -p "$LOCPATH"
+      localedef -i "${LANG%%.*}" -f UTF-8 "$LOCPATH/$LANG"
+    fi
+  ) 9>"$LOCPATH.lock"
+fi
 (
   flock 9
   if [ ! -f "$prefix/.booted" ]; then
@@ -44,7 +60,8 @@ mkdir -p "$(dirname "$prefix")"
 ) 9>"$prefix.lock"
 
 if [ "${1-}" = --env ]; then
-  for name in WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES LANG DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE; do
+  for name in WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES LANG LOCPATH USER DBUS_SESSION_BUS_ADDRESS NO_AT_BRIDGE; do
+    [ -n "${!name+set}" ] || continue
     printf '%s=%s\n' "$name" "${!name}"
   done
   exit

@@ -19,8 +19,9 @@ packages=(
   libpng-dev
   # the Windows programs under Wine
   wine wine64
-  # the client's setup package (NSIS)
-  nsis
+  # the client's setup package (NSIS); its Wine tests run in a Russian
+  # locale, which localedef makes from the locale sources
+  nsis locales
   # the stand-in bridge's end-to-end tests
   curl
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime

@@ -44,7 +44,6 @@ client=
 # A fresh prefix and the places in it, in Windows and Unix spelling.
 fresh_prefix() {
   wine_private_prefix "$wine_run" "$work" "package-$case_name${1:+-$1}"
-  local user
   user=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1)
   local_win="C:\\users\\$user\\AppData\\Local"
   local_unix=$prefix/drive_c/users/$user/AppData/Local
@@ -54,6 +53,8 @@ fresh_prefix() {
   desktop_shortcut=$prefix/drive_c/users/$user/Desktop/$product.lnk
   data_unix=$local_unix/$identifier
   temp_unix=$prefix/drive_c/users/$user/Temp
+  # The prefix's ANSI code page, in which a shortcut holds its target.
+  code_page=cp$(sed -n 's/^"ACP"="\([0-9]*\)"$/\1/p' "$prefix/system.reg")
 }
 wine_test_cleanup() {
   if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
@@ -66,6 +67,15 @@ setup() {
   wine "$@" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
   # Settles the registry for what comes next, unless a client runs on.
   if [ -z "$client" ]; then wineserver -w; fi
+}
+
+# setup_line ARGUMENTS: runs the package with this text after its name on
+# its command line, as it stands (wine would quote an argument with a space;
+# typed in a console, /D= comes unquoted).
+setup_line() {
+  status=0
+  wine "$helper" run "\"Z:${setup//\//\\}\" $1" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  wineserver -w
 }
 
 # The text of a registry key as `wine reg export` writes it (exact UTF-16,
@@ -114,7 +124,7 @@ installed_as() {
   expected_entry "$folder" "$at_version" >"$logs/entry.want"
   check "the list entry, value by value, says $at_version" diff "$logs/entry.want" "$logs/entry.got"
   check "one entry in the list (got $(entry_count))" test "$(entry_count)" = 1
-  /usr/bin/python3 "$here/read_shortcut.py" "$shortcut" >"$logs/shortcut.json" 2>&1 || true
+  /usr/bin/python3 "$here/read_shortcut.py" "$shortcut" "$code_page" >"$logs/shortcut.json" 2>&1 || true
   check "the shortcut \"$product\" starts the installed client with its icon" /usr/bin/python3 - \
     "$logs/shortcut.json" "$folder\\$(basename "$client_exe")" "$folder" <<'PY'
 import json, sys
@@ -158,7 +168,7 @@ nothing_installed() {
 
 # shortcut_starts LINK FOLDER_WIN: the shortcut starts the client installed there.
 shortcut_starts() {
-  /usr/bin/python3 "$here/read_shortcut.py" "$1" >"$logs/link.json" 2>&1 || return 1
+  /usr/bin/python3 "$here/read_shortcut.py" "$1" "$code_page" >"$logs/link.json" 2>&1 || return 1
   /usr/bin/python3 - "$logs/link.json" "$2\\$(basename "$client_exe")" <<'PY'
 import json, sys
 sys.exit(0 if json.load(open(sys.argv[1]))["target"] == sys.argv[2] else 1)
@@ -228,6 +238,10 @@ record_runtime() {
 case $case_name in
 install)
   fresh_prefix
+  if [ -n "${DROMIK_WINE_USER-}" ]; then
+    check "the profile folder is named \"$DROMIK_WINE_USER\"" test "$user" = "$DROMIK_WINE_USER"
+  fi
+  echo "the ANSI code page: $code_page"
   setup "$setup" /S
   check "a silent install ends with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
@@ -321,6 +335,10 @@ upgrade)
 
 uninstall)
   fresh_prefix
+  if [ -n "${DROMIK_WINE_USER-}" ]; then
+    check "the profile folder is named \"$DROMIK_WINE_USER\"" test "$user" = "$DROMIK_WINE_USER"
+  fi
+  echo "the ANSI code page: $code_page"
   setup "$setup" /S
   mkdir -p "$data_unix/EBWebView/Default"
   echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
@@ -369,7 +387,7 @@ uninstall)
   mkdir -p "$data_unix/EBWebView/Default"
   echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
   before=$(cd "$local_unix" && find . | sort)
-  setup "$setup" /S "/D=$local_win"
+  setup_line "/S /D=$local_win"
   check "an install into a shared folder ends with 0 (got $status)" test "$status" = 0
   check "... and puts its uninstaller there" test -f "$local_unix/uninstall.exe"
   setup "$local_unix/uninstall.exe" /S
@@ -512,7 +530,8 @@ read-only)
     chown "$runner" "$userwork"
     status=0
     runuser -u "$runner" -- env DISPLAY="$DISPLAY" HOME="/var/tmp/$runner" \
-      DROMIK_TEST_SERVICE_ORIGIN="$origin" DROMIK_TEST_HELPER="$helper" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
+      DROMIK_TEST_SERVICE_ORIGIN="$origin" DROMIK_TEST_HELPER="$helper" \
+      DROMIK_WINE_LANG="${DROMIK_WINE_LANG-}" DROMIK_WINE_USER="${DROMIK_WINE_USER-}" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
       "$wine_run" "$userwork" "$product" "$identifier" "$publisher" "$version" "$older_version" || status=$?
     rm -rf "$userwork"
     exit "$status"
@@ -535,10 +554,8 @@ read-only)
   ;;
 
 refused)
-  # row: what stands in the way | the folder to install to (empty: the default) | exit status
-  # A folder with a space reaches the package as "/D=..." in quotes, since
-  # Wine quotes such an argument as PowerShell does.
-  while IFS='|' read -r row folder expected; do
+  # row: what stands in the way | the package's arguments, as they stand | exit status
+  while IFS='|' read -r row arguments expected; do
     fresh_prefix "$row"
     mkdir -p "$data_unix"
     echo "session=kept" >"$data_unix/Cookies"
@@ -559,8 +576,7 @@ refused)
       wineserver -w ;;
     esac
     before=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
-    if [[ $folder == @local@* ]]; then folder=$local_win${folder#@local@}; fi
-    setup "$setup" /S ${folder:+"/D=$folder"}
+    setup_line "${arguments//@local@/$local_win}"
     check "$row: the install ends with $expected (got $status)" test "$status" = "$expected"
     after=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
     check "$row: nothing is made" test "$before" = "$after"
@@ -572,15 +588,15 @@ refused)
     if [ -n "${locked:-}" ]; then chattr -i "$locked"; locked=; fi
     wine_private_prefix_end
   done <<EOF
-file-in-path||4
-read-only|C:\\locked\\deep\\$product|4
-data-folder|@local@\\$identifier\\Programs\\$product|5
-entry-in-data||5
-relative-folder|relative\\$product|8
-missing-drive|Q:\\$product|8
-drive-root|C:\\|8
-invalid-character|C:\\Programs\\Dro*mik|8
-quoted-with-space|C:\\Programs\\$product Folder|8
+file-in-path|/S|4
+read-only|/S /D=C:\\locked\\deep\\$product|4
+data-folder|/S /D=@local@\\$identifier\\Programs\\$product|5
+entry-in-data|/S|5
+relative-folder|/S /D=relative\\$product|8
+missing-drive|/S /D=Q:\\$product|8
+drive-root|/S /D=C:\\|8
+invalid-character|/S /D=C:\\Programs\\Dro*mik|8
+quoted-as-powershell-passes-it|/S "/D=C:\\Programs\\$product Folder"|8
 EOF
   ;;
 
