@@ -12,9 +12,11 @@ scripts/install-deps.sh
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 jobs=$(nproc)
+# Each phase's heading says when it began.
+phase() { echo "== [$(date +%T)] $*"; }
 
 for preset in windows linux-asan linux; do
-  echo "== configure and build: $preset"
+  phase "configure and build: $preset"
   cmake --preset "$preset" -DDROMIK_WERROR=$werror >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
@@ -27,15 +29,17 @@ trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 
 # The Wine and engine suites drive real windows through Xvfb, openbox and
 # xdotool; a case that fails is run once more, and both runs are printed.
-echo "== tests: windows (under Wine)"
+phase "tests: windows (under Wine)"
 ctest --preset windows -j "$jobs" --repeat until-pass:2
-echo "== tests: linux-asan (unit and engine tests under ASan and UBSan)"
+phase "tests: linux-asan (unit and engine tests under ASan and UBSan)"
 ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
-echo "== tests: linux"
+phase "tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2
+phase "fuzz"
 scripts/fuzz.sh
-echo "== clang-tidy (started after the builds)"
+phase "clang-tidy (started after the builds)"
 tidy_status=0
 wait "$tidy" || tidy_status=$?
 cat "$tidy_log"
+phase "done"
 exit "$tidy_status"
