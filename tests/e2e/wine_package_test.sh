@@ -3,15 +3,18 @@
 #                      PRODUCT IDENTIFIER PUBLISHER VERSION OLDER_VERSION
 # The client's setup package under Wine, one case a run, each in a private
 # prefix copied from the booted template:
+#   states       one table of states, each run silently in a fresh prefix:
+#                the exit status, the disk, the list entry and the shortcut
 #   install      silent install twice: files, shortcut, list entry; no box
-#   upgrade      the older package, then this one: one entry, browsing data kept
+#   upgrade      the older package, then this one: one entry, browsing data
+#                kept; interactively: a downgrade, a reinstall, a folder that
+#                cannot be written
 #   uninstall    the quiet uninstall command: all gone but the browsing data
 #   running      the client runs on the stand-in runtime: silently refused,
 #                interactively asked (no folder page: an upgrade stays in
 #                place), then replaced and started from the last page
 #   interactive  through the pages with no runtime recorded: the notice shows
-#   refused      install folders that cannot or must not be written (a table)
-#   recorded     odd install locations in an existing list entry (a table)
+#   read-only    a read-only client is replaced and removed (as an ordinary user)
 # OLDER_SETUP is a package of the same client that calls itself OLDER_VERSION.
 # Needs with-display.sh. DROMIK_PACKAGE_SCREENSHOTS=<folder> keeps a PNG of
 # each page of the interactive case.
@@ -108,9 +111,9 @@ expected_entry() {
 EOF
 }
 # The entry's values but the outermost folder the install made, which only
-# the first install into new folders records: checked apart.
+# the first install into new folders records; the uninstall rows of the
+# states table check it by its effect.
 entry_values() { export_key "$entry" | grep '^"' | grep -v '^"CreatedFolder"=' || true; }
-created_folder() { export_key "$entry" | sed -n 's/^"CreatedFolder"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g'; }
 entry_count() { export_key "$uninstall_key" | grep -cxF "\"DisplayName\"=\"$product\"" || true; }
 
 # installed_as FOLDER_WIN FOLDER_UNIX VERSION: the checks of a complete install.
@@ -252,17 +255,6 @@ install)
   installed_as "$install_win" "$install_unix" "$version"
   check "/DESKTOPSHORTCUT puts a shortcut to the client on the desktop" \
     shortcut_starts "$desktop_shortcut" "$install_win"
-  # Another folder while one copy is installed: refused, nothing made.
-  setup "$setup" /S "/D=C:\Elsewhere\$product"
-  check "an install into another folder ends with 7 (got $status)" test "$status" = 7
-  check "... and makes nothing there" test ! -e "$prefix/drive_c/Elsewhere"
-  installed_as "$install_win" "$install_unix" "$version"
-  # The folder deleted by hand: the list entry's uninstall cannot run, and
-  # running the package again repairs the install in place.
-  rm -rf "$install_unix"
-  setup "$setup" /S
-  check "a reinstall after the folder was deleted ends with 0 (got $status)" test "$status" = 0
-  installed_as "$install_win" "$install_unix" "$version"
   ;;
 
 upgrade)
@@ -392,18 +384,6 @@ uninstall)
   check "... and puts its uninstaller there" test -f "$local_unix/uninstall.exe"
   setup "$local_unix/uninstall.exe" /S
   check "its uninstall leaves the folder as it found it" test "$(cd "$local_unix" && find . | sort)" = "$before"
-  nothing_installed
-
-  # Into new nested folders: the uninstall takes back every folder the
-  # install made, and no other.
-  fresh_prefix nested
-  mkdir -p "$prefix/drive_c/Kept"
-  setup "$setup" /S "/D=C:\\Kept\\New\\Deeper\\$product"
-  check "an install into new nested folders ends with 0 (got $status)" test "$status" = 0
-  check "... and records the outermost folder it made" test "$(created_folder)" = 'C:\Kept\New'
-  run_entry QuietUninstallString
-  check "its uninstall removes the folders the install made" wait_for test ! -e "$prefix/drive_c/Kept/New"
-  check "... and keeps the one that was there" test -d "$prefix/drive_c/Kept"
   nothing_installed
   ;;
 
@@ -553,70 +533,127 @@ read-only)
   nothing_installed
   ;;
 
-refused)
-  # row: what stands in the way | the package's arguments, as they stand | exit status
-  while IFS='|' read -r row arguments expected; do
+states)
+  # One state a row, each in a fresh prefix, run silently as a deployment
+  # tool runs the package: the exit status, then the disk, the list entry and
+  # the shortcut afterwards.
+  #
+  # row | state before | command | exit status | state after
+  # state before, steps in order, comma-separated:
+  #   installed         this package installed in the default folder
+  #   older             the older package installed there
+  #   installed-nested  this package installed into new folders C:\Kept\New\Deeper
+  #   folder-deleted    the install folder deleted by hand
+  #   file-in-path      a file where the default folder's parent would go
+  #   locked            C:\locked, a folder nothing can write (immutable)
+  #   kept              C:\Kept, a folder of the user's
+  #   entry=TEXT        a list entry that records TEXT as the install location
+  # command: "setup ARGUMENTS" (the package, with these arguments as they
+  #   stand) or "uninstall" (the list entry's quiet uninstall command)
+  # state after:
+  #   installed=FOLDER  installed whole in FOLDER, and nothing made elsewhere
+  #   unchanged         nothing made or removed on the disk, the entry as it was
+  #   removed           the disk as before the package was installed
+  # In texts, @install@ is the default install folder, @local@ the local
+  # application-data folder, @product@ the product's name and @identifier@
+  # the client's identifier.
+  expand() {
+    local text=${1//@install@/$install_win}
+    text=${text//@local@/$local_win}
+    text=${text//@identifier@/$identifier}
+    echo "${text//@product@/$product}"
+  }
+  # The disk but Windows' own folders and the temporary folder.
+  snapshot() { (cd "$prefix/drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune -o -print | sort); }
+  while IFS='|' read -r row steps command expected after; do
     fresh_prefix "$row"
+    echo "-- $row"
     mkdir -p "$data_unix"
     echo "session=kept" >"$data_unix/Cookies"
-    case $row in
-    file-in-path)
-      echo "a file, not a folder" >"$local_unix/Programs" ;;
-    read-only)
-      mkdir -p "$prefix/drive_c/locked"
-      if ! chattr +i "$prefix/drive_c/locked" 2>/dev/null; then
-        echo "skip $row: this file system cannot make a folder immutable"
-        wine_private_prefix_end
-        continue
-      fi
-      locked=$prefix/drive_c/locked ;;
-    entry-in-data)
-      # A list entry whose install location is the browsing-data folder.
-      wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$local_win\\$identifier" /f >/dev/null 2>&1
-      wineserver -w ;;
-    esac
-    before=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
-    setup_line "${arguments//@local@/$local_win}"
-    check "$row: the install ends with $expected (got $status)" test "$status" = "$expected"
-    after=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -print | sort)
-    check "$row: nothing is made" test "$before" = "$after"
-    check "$row: the browsing data is as it was" test "$(cat "$data_unix/Cookies")" = "session=kept"
-    check "$row: no shortcut" test ! -e "$shortcut"
-    if [ "$row" != entry-in-data ]; then
-      check "$row: no list entry" test -z "$(export_key "$entry")"
+    IFS=, read -ra step_list <<<"$steps"
+    skip=
+    for step in "${step_list[@]}"; do
+      case $step in
+      file-in-path) echo "a file, not a folder" >"$local_unix/Programs" ;;
+      kept) mkdir -p "$prefix/drive_c/Kept" ;;
+      locked)
+        mkdir -p "$prefix/drive_c/locked"
+        if chattr +i "$prefix/drive_c/locked" 2>/dev/null; then locked=$prefix/drive_c/locked; else skip=1; fi ;;
+      esac
+    done
+    if [ -n "$skip" ]; then
+      echo "skip $row: this file system cannot make a folder immutable"
+      wine_private_prefix_end
+      continue
     fi
+    # The disk before anything of the package's is on it.
+    pristine=$(snapshot)
+    for step in "${step_list[@]}"; do
+      case $step in
+      installed) setup "$setup" /S ;;
+      older) setup "$older" /S ;;
+      installed-nested) setup_line "/S /D=C:\\Kept\\New\\Deeper\\$product" ;;
+      folder-deleted) rm -rf "$install_unix" ;;
+      entry=*)
+        wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$(expand "${step#entry=}")" /f >/dev/null 2>&1
+        wineserver -w ;;
+      esac
+    done
+    before=$(snapshot)
+    entry_before=$(export_key "$entry")
+
+    case $command in
+    setup\ *) setup_line "$(expand "${command#setup }")" ;;
+    uninstall) run_entry QuietUninstallString ;;
+    esac
+    check "$row: ends with $expected (got $status)" test "$status" = "$expected"
+
+    case $after in
+    installed=*)
+      folder=$(expand "${after#installed=}")
+      installed_as "$folder" "$(unix_path "$folder")" "$version"
+      # Made: the install folder with what it holds and the folders above
+      # it, and the shortcut; nothing else.
+      inside=./${folder#C:\\}
+      inside=${inside//\\//}
+      comm -13 <(echo "$before") <(snapshot) | while IFS= read -r path; do
+        case $path in
+        "$inside" | "$inside"/* | ./users/*/"AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$product.lnk") ;;
+        *) [[ $inside == "$path"/* ]] || echo "$path" ;;
+        esac
+      done >"$logs/made-elsewhere.txt"
+      check "$row: nothing is made outside the install folder but the shortcut ($(tr '\n' ' ' <"$logs/made-elsewhere.txt"))" \
+        test ! -s "$logs/made-elsewhere.txt" ;;
+    unchanged)
+      check "$row: nothing is made or removed" test "$(snapshot)" = "$before"
+      check "$row: the list entry is as it was" test "$(export_key "$entry")" = "$entry_before" ;;
+    removed)
+      nothing_installed
+      check "$row: the disk is as before the install" wait_for test "$(snapshot)" = "$pristine" ;;
+    esac
+    check "$row: the browsing data is as it was" test "$(cat "$data_unix/Cookies")" = "session=kept"
     if [ -n "${locked:-}" ]; then chattr -i "$locked"; locked=; fi
     wine_private_prefix_end
-  done <<EOF
-file-in-path|/S|4
-read-only|/S /D=C:\\locked\\deep\\$product|4
-data-folder|/S /D=@local@\\$identifier\\Programs\\$product|5
-entry-in-data|/S|5
-relative-folder|/S /D=relative\\$product|8
-missing-drive|/S /D=Q:\\$product|8
-drive-root|/S /D=C:\\|8
-invalid-character|/S /D=C:\\Programs\\Dro*mik|8
-quoted-as-powershell-passes-it|/S "/D=C:\\Programs\\$product Folder"|8
-EOF
-  ;;
-
-recorded)
-  # row: the install location an entry records | where the install goes
-  while IFS='|' read -r row recorded expected; do
-    fresh_prefix "$row"
-    for name in recorded expected; do
-      if [[ ${!name} == @install@* ]]; then printf -v "$name" '%s' "$install_win${!name#@install@}"; fi
-    done
-    wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$recorded" /f >/dev/null 2>&1
-    wineserver -w
-    setup "$setup" /S
-    check "$row: the install ends with 0 (got $status)" test "$status" = 0
-    installed_as "$expected" "$(unix_path "$expected")" "$version"
-    wine_private_prefix_end
-  done <<EOF
-relative|relative\\dir|@install@
-quoted|"C:\\Quoted\\$product"|C:\\Quoted\\$product
-program-path|@install@\\$(basename "$client_exe")|@install@
+  done <<'EOF'
+fresh||setup /S|0|installed=@install@
+again|installed|setup /S|0|installed=@install@
+upgrade|older|setup /S|0|installed=@install@
+installed-elsewhere|installed|setup /S /D=C:\Elsewhere\@product@|7|installed=@install@
+folder-deleted-by-hand|installed,folder-deleted|setup /S|0|installed=@install@
+recorded-relative|entry=relative\dir|setup /S|0|installed=@install@
+recorded-quoted|entry="C:\Quoted\@product@"|setup /S|0|installed=C:\Quoted\@product@
+recorded-program-path|entry=@install@\dromik_desktop.exe|setup /S|0|installed=@install@
+file-in-path|file-in-path|setup /S|4|unchanged
+read-only-folder|locked|setup /S /D=C:\locked\deep\@product@|4|unchanged
+data-folder||setup /S /D=@local@\@identifier@\Programs\@product@|5|unchanged
+entry-in-data|entry=@local@\@identifier@|setup /S|5|unchanged
+relative-folder||setup /S /D=relative\@product@|8|unchanged
+missing-drive||setup /S /D=Q:\@product@|8|unchanged
+drive-root||setup /S /D=C:\|8|unchanged
+invalid-character||setup /S /D=C:\Programs\Dro*mik|8|unchanged
+quoted-as-powershell-passes-it||setup /S "/D=C:\Programs\@product@ Folder"|8|unchanged
+uninstall|installed|uninstall|0|removed
+uninstall-nested|kept,installed-nested|uninstall|0|removed
 EOF
   ;;
 
