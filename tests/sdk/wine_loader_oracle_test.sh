@@ -146,7 +146,6 @@ state() {
     wine reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$guid_stable" /v EBWebView \
       /t REG_EXPAND_SZ /d '%SystemDrive%\user\131.0.2903.70' /f >/dev/null 2>&1
   fi
-  wineserver -w
 }
 
 # The variables of a row, for both starts, one a line.
