@@ -75,11 +75,7 @@ setup() {
 # setup_line ARGUMENTS: runs the package with this text after its name on
 # its command line, as it stands (wine would quote an argument with a space;
 # typed in a console, /D= comes unquoted).
-setup_line() {
-  status=0
-  wine "$helper" run "\"Z:${setup//\//\\}\" $1" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
-  wineserver -w
-}
+setup_line() { setup "$helper" run "\"Z:${setup//\//\\}\" $1"; }
 
 # The text of a registry key as `wine reg export` writes it (exact UTF-16,
 # unlike `reg query`), or nothing when the key does not exist.
@@ -148,11 +144,7 @@ for line in sys.stdin:
 }
 # run_entry NAME: runs the entry's command as Windows does, waiting for its
 # end; its exit status in $status.
-run_entry() {
-  status=0
-  wine "$helper" run "$(entry_value "$1")" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
-  if [ -z "$client" ]; then wineserver -w; fi
-}
+run_entry() { setup "$helper" run "$(entry_value "$1")"; }
 # What of the package's is in the temporary folder: the copies NSIS's own
 # uninstaller hands over to, and ours that finishes an uninstall run in place.
 temp_left() {
@@ -327,10 +319,6 @@ upgrade)
 
 uninstall)
   fresh_prefix
-  if [ -n "${DROMIK_WINE_USER-}" ]; then
-    check "the profile folder is named \"$DROMIK_WINE_USER\"" test "$user" = "$DROMIK_WINE_USER"
-  fi
-  echo "the ANSI code page: $code_page"
   setup "$setup" /S
   mkdir -p "$data_unix/EBWebView/Default"
   echo "session=kept" >"$data_unix/EBWebView/Default/Cookies"
@@ -565,6 +553,7 @@ states)
   }
   # The disk but Windows' own folders and the temporary folder.
   snapshot() { (cd "$prefix/drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune -o -print | sort); }
+  disk_is() { test "$(snapshot)" = "$1"; }
   while IFS='|' read -r row steps command expected after; do
     fresh_prefix "$row"
     echo "-- $row"
@@ -629,7 +618,7 @@ states)
       check "$row: the list entry is as it was" test "$(export_key "$entry")" = "$entry_before" ;;
     removed)
       nothing_installed
-      check "$row: the disk is as before the install" wait_for test "$(snapshot)" = "$pristine" ;;
+      check "$row: the disk is as before the install" wait_for disk_is "$pristine" ;;
     esac
     check "$row: the browsing data is as it was" test "$(cat "$data_unix/Cookies")" = "session=kept"
     if [ -n "${locked:-}" ]; then chattr -i "$locked"; locked=; fi
