@@ -4,7 +4,11 @@
 ; IDENTIFIER, VERSION_TEXT, FILE_VERSION (four numbers), CLIENT_EXE (the built
 ; client), CLIENT_EXE_NAME, RUNTIME_CHECK_EXE (the client's runtime lookup as
 ; a program of its own), SERVICE_ORIGIN (the web application's address, for
-; the list entry), ICON, SIDE_BITMAP (the last page's picture) and OUTFILE.
+; the list entry), ICON, SIDE_BITMAP (the last page's picture) and OUTFILE;
+; for a release, optionally: BOOTSTRAPPER (the WebView2 runtime's bootstrapper,
+; run when the runtime is missing) with BOOTSTRAPPER_SECONDS (how long to wait
+; for it), and SIGN_SCRIPT (signs the uninstaller and the package, taking
+; its settings from the environment: cmake/sign.sh).
 ;
 ; Exit status, for administrators who run it with /S:
 ;   0 installed (or removed)
@@ -16,6 +20,8 @@
 ;   6 another setup or uninstall of the client is running
 ;   7 the client is installed in another folder, which /D= does not name
 ;   8 /D= names no local absolute folder (see InstallFolderGiven)
+;   9 installed, but the WebView2 runtime is missing and the carried
+;     bootstrapper did not install it (only a package that carries one)
 ;
 ; Options, before /D=: /DESKTOPSHORTCUT also puts a shortcut on the desktop
 ; (the last page offers it, unticked); the uninstaller's /DELETEDATA also
@@ -27,6 +33,16 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ; A file that cannot be written stops the install; it is never skipped.
 AllowSkipFiles off
+; The package's bytes depend on what it carries, not on when that was built:
+; the files it installs get the time of the install.
+SetDateSave off
+; Its pages are drawn for the display's scaling, not stretched.
+ManifestDPIAware true
+
+!ifdef SIGN_SCRIPT
+  !uninstfinalize '"${SIGN_SCRIPT}" "%1"' = 0
+  !finalize '"${SIGN_SCRIPT}" "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -41,6 +57,7 @@ AllowSkipFiles off
 !define EXIT_BUSY 6
 !define EXIT_ELSEWHERE 7
 !define EXIT_BAD_FOLDER 8
+!define EXIT_NO_RUNTIME 9
 
 ; One setup or uninstall at a time, per user session.
 !define MUTEX "Local\${IDENTIFIER}.setup"
@@ -550,6 +567,31 @@ Function FindRuntime
   Pop $0
 FunctionEnd
 
+!ifdef BOOTSTRAPPER
+; Runs the carried bootstrapper of the WebView2 runtime silently, waits for it
+; at most BOOTSTRAPPER_SECONDS, and asks the client's lookup again: error flag
+; set when the installed client will still find no runtime.
+Function InstallRuntime
+  Push $0
+  SetDetailsPrint textonly
+  DetailPrint "Установка среды выполнения Microsoft Edge WebView2…"
+  SetDetailsPrint none
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
+  File "/oname=$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" "${BOOTSTRAPPER}"
+  ClearErrors
+  ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR" "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" ${BOOTSTRAPPER_SECONDS}' $0
+  ${If} ${Errors}
+  ${OrIf} $0 != 0
+    SetErrors
+  ${EndIf}
+  Delete "$PLUGINSDIR\runtime_check.exe"
+  Delete "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe"
+  SetDetailsPrint lastused
+  Pop $0
+FunctionEnd
+!endif
+
 ; FILE on the stack in, its size in bytes out.
 Function FileBytes
   Exch $0
@@ -652,10 +694,22 @@ Section
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallDate" "$3$2$1"
 
   StrCpy $runtime_found 1
-  StrCpy $finish_text "${PRODUCT_NAME} установлен на этот компьютер."
   Call FindRuntime
   ${If} ${Errors}
     StrCpy $runtime_found 0
+  ${EndIf}
+!ifdef BOOTSTRAPPER
+  ${If} $runtime_found == 0
+    Call InstallRuntime
+    ${If} ${Errors}
+      SetErrorLevel ${EXIT_NO_RUNTIME}
+    ${Else}
+      StrCpy $runtime_found 1
+    ${EndIf}
+  ${EndIf}
+!endif
+  StrCpy $finish_text "${PRODUCT_NAME} установлен на этот компьютер."
+  ${If} $runtime_found == 0
     StrCpy $finish_text "${PRODUCT_NAME} установлен на этот компьютер. Запустить его можно будет после установки среды выполнения Microsoft Edge WebView2."
     MessageBox MB_YESNO|MB_ICONINFORMATION "Для работы ${PRODUCT_NAME} нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$\r$\n$\r$\nОткрыть страницу, где её можно скачать? Установка ${PRODUCT_NAME} продолжится в любом случае." /SD IDNO IDNO runtime_noted
     ExecShell "open" "${RUNTIME_DOWNLOAD}"

@@ -22,6 +22,8 @@ packages=(
   # the client's setup package (NSIS); its Wine tests run in a Russian
   # locale, which localedef makes from the locale sources
   nsis locales
+  # signing the Windows programs of a release (Authenticode)
+  osslsigncode
   # the stand-in bridge's end-to-end tests
   curl
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime

@@ -15,6 +15,8 @@
 #                place), then replaced and started from the last page
 #   interactive  through the pages with no runtime recorded: the notice shows
 #   read-only    a read-only client is replaced and removed (as an ordinary user)
+#   bootstrapper the package carrying the runtime's bootstrapper (a stand-in):
+#                installed, failed, hung, not needed; the notice after it
 # OLDER_SETUP is a package of the same client that calls itself OLDER_VERSION.
 # Needs with-display.sh. DROMIK_PACKAGE_SCREENSHOTS=<folder> keeps a PNG of
 # each page of the interactive case.
@@ -644,6 +646,83 @@ quoted-as-powershell-passes-it||setup /S "/D=C:\Programs\@product@ Folder"|8|unc
 uninstall|installed|uninstall|0|removed
 uninstall-nested|kept,installed-nested|uninstall|0|removed
 EOF
+  ;;
+
+bootstrapper)
+  # The package that carries the runtime's bootstrapper (a stand-in that
+  # waits 5 seconds for it) with no runtime recorded: it runs the
+  # bootstrapper for this user, waits for it within the bound, looks again,
+  # and says in its exit status whether the runtime is there now; with a
+  # runtime recorded it runs nothing. The stand-in hangs for 20 seconds.
+  bootstrapped=${DROMIK_TEST_BOOTSTRAPPED_SETUP:?the package carrying the stand-in bootstrapper}
+  export FAKE_BOOTSTRAPPER_RUNTIME="Z:${fake//\//\\}" FAKE_BOOTSTRAPPER_HANG_SECONDS=20
+  bootstrapper_runtime() {
+    local dll=$local_unix/Microsoft/EdgeWebView/Application/130.0.2849.80/EBWebView/x64/EmbeddedBrowserWebView.dll
+    cmp -s "$fake" "$dll" && export_key "$runtime_key" | grep -qxF \
+      "\"EBWebView\"=\"$(reg_escape "$local_win\\Microsoft\\EdgeWebView\\Application\\130.0.2849.80")\""
+  }
+  # row | runtime before | the stand-in's outcome | exit status | it ran | runtime after
+  while IFS='|' read -r row before outcome want ran after; do
+    echo "-- $row"
+    fresh_prefix "$row"
+    record=$logs/bootstrapper-$row.txt
+    rm -f "$record"
+    export FAKE_BOOTSTRAPPER_RECORD="Z:${record//\//\\}" FAKE_BOOTSTRAPPER_OUTCOME=$outcome
+    if [ "$before" = recorded ]; then record_runtime; fi
+    # Timed without setup(), which waits for every Wine program to end.
+    started=$(date +%s)
+    status=0
+    wine "$bootstrapped" /S >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+    took=$(( $(date +%s) - started ))
+    check "$row: the silent install ends with $want (got $status)" test "$status" = "$want"
+    case $ran in
+    yes) check "$row: the bootstrapper ran once, silently ($(tr '\n' ' ' <"$record" 2>/dev/null))" \
+           test "$(cat "$record" 2>/dev/null)" = "/silent /install" ;;
+    no) check "$row: the bootstrapper did not run" test ! -e "$record" ;;
+    esac
+    if [ "$outcome" = hang ]; then
+      check "$row: the package waited the bound, not the bootstrapper's end (${took} s)" \
+        test "$took" -ge 5 -a "$took" -lt 20
+    fi
+    case $after in
+    present) check "$row: the runtime is installed for this user" bootstrapper_runtime ;;
+    missing) check "$row: no runtime is recorded" test -z "$(export_key "$runtime_key")" ;;
+    esac
+    check "$row: no box" test "$(boxes)" = 0
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    installed_as "$install_win" "$install_unix" "$version"
+    wine_private_prefix_end
+  done <<'EOF'
+installs|missing|install|0|yes|present
+fails|missing|fail|9|yes|missing
+hangs|missing|hang|9|yes|missing
+already-there|recorded|install|0|no|recorded
+EOF
+
+  # Interactively, a failed bootstrapper is followed by the notice.
+  fresh_prefix interactive
+  record=$logs/bootstrapper-interactive.txt
+  export FAKE_BOOTSTRAPPER_RECORD="Z:${record//\//\\}" FAKE_BOOTSTRAPPER_OUTCOME=fail
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$logs/opened.txt" >"$logs/browser.sh"
+  chmod +x "$logs/browser.sh"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$logs/browser.sh" /f >/dev/null 2>&1
+  wineserver -w
+  wine "$bootstrapped" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  wait_for has_window "$title" || true
+  main=$(window_named "$title")
+  check "the installer's window \"$title\" shows" test -n "$main"
+  press_return "$main"
+  check "the notice of the missing runtime shows" wait_for box_shown "$notice"
+  check "... after the bootstrapper ran" test "$(cat "$record" 2>/dev/null)" = "/silent /install"
+  press_return "$(window_named "$title" "$main")"
+  check "its default answer opens the download page" wait_for grep -qxF "$download" "$logs/opened.txt"
+  check "the install goes on to the end" wait_for has_entry
+  sleep 1
+  press_return "$main"
+  installer_ends
+  check "the interactive install ends with 9 (got $status)" test "$status" = 9
   ;;
 
 *)
