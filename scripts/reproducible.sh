@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# reproducible.sh [--work DIR] [-D<setting>=<value>...]
+# reproducible.sh [--work DIR] [--preset windows|release] [-D<setting>=<value>...]
 # Builds the Windows release programs (dromik_desktop.exe, pelvane_setup.exe,
 # dromik_setup.exe) of this checkout twice, from two copies of it in two
-# folders of different names, one build after the other, with the settings
-# given (a release's, for instance), and compares their bytes. Exit status 0
-# when all three are identical.
+# folders of different names, one build after the other, with the preset
+# (windows by default; release takes its settings from DROMIK_RELEASE_*) and
+# the settings given, and compares their bytes. Exit status 0 when all three
+# are identical.
 #
 # The copies hold the checkout as it stands (tracked and new files, not the
 # ignored ones). SOURCE_DATE_EPOCH, when not set, is the time of the last
@@ -15,10 +16,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work=
-if [ "${1-}" = --work ]; then
-  work=$2
-  shift 2
-fi
+preset=windows
+while [ $# -gt 0 ]; do
+  case $1 in
+  --work) work=$2; shift 2 ;;
+  --preset) preset=$2; shift 2 ;;
+  *) break ;;
+  esac
+done
+case $preset in
+windows | release) ;;
+*) echo "reproducible.sh: no such preset: $preset (windows or release)" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh
 
 if [ -n "$work" ]; then
@@ -42,9 +51,9 @@ build() {
     tar --null -T - -cf - | tar -xf - -C "$source"
   echo "== [$(date +%T)] the $side build, in $source"
   (cd "$source" &&
-    cmake --preset windows -DDROMIK_BUILD_TESTS=OFF "$@" >"$work/$side/configure.log" &&
-    cmake --build --preset windows -j "$(nproc)" --target dromik_desktop pelvane_setup dromik_setup \
-      >"$work/$side/build.log") || {
+    cmake --preset "$preset" -DDROMIK_BUILD_TESTS=OFF "$@" >"$work/$side/configure.log" 2>&1 &&
+    cmake --build --preset "$preset" -j "$(nproc)" --target dromik_desktop pelvane_setup dromik_setup \
+      >"$work/$side/build.log" 2>&1) || {
     echo "the $side build failed; its log:" >&2
     tail -n 40 "$work/$side/configure.log" "$work/$side/build.log" >&2 2>/dev/null || true
     return 1
@@ -56,8 +65,8 @@ build second "another-folder/dromik-desktop" "$@"
 
 differ=0
 for program in "${programs[@]}"; do
-  a=$work/first/dromik/build/windows/$program
-  b=$work/second/another-folder/dromik-desktop/build/windows/$program
+  a=$work/first/dromik/build/$preset/$program
+  b=$work/second/another-folder/dromik-desktop/build/$preset/$program
   if cmp -s "$a" "$b"; then
     echo "same  $(basename "$program") ($(stat -c %s "$a") bytes, sha256 $(sha256sum "$a" | cut -c1-16)…)"
   else

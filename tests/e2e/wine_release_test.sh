@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# wine_release_test.sh: a release made as the README's release section says,
+# wine_release_test.sh: a release made as the README's release section says
+# (the release preset),
 # with a throwaway code-signing certificate made here, the stand-in
 # bootstrapper, and a version and origin of its own:
 #   - built twice by scripts/reproducible.sh: the three programs are the same
@@ -15,7 +16,8 @@
 #   DROMIK_WINE_RUN        cmake/wine-run.sh
 #   DROMIK_TEST_WORK       a folder for the builds, the prefix and the logs
 #   DROMIK_TEST_HELPER     wine_installer_helper.exe
-#   DROMIK_TEST_BOOTSTRAPPER, DROMIK_TEST_FAKE_RUNTIME  the stand-ins
+#   DROMIK_TEST_BOOTSTRAPPER, DROMIK_TEST_FAKE_RUNTIME, DROMIK_TEST_BRIDGE
+#                          the stand-ins
 #   DROMIK_TEST_PRODUCT, DROMIK_TEST_IDENTIFIER  the product's name and
 #                          identifier (the release keeps them)
 set -euo pipefail
@@ -27,6 +29,7 @@ wine_run=${DROMIK_WINE_RUN:?cmake/wine-run.sh}
 work=${DROMIK_TEST_WORK:?a work folder}/release
 helper=${DROMIK_TEST_HELPER:?wine_installer_helper.exe}
 bootstrapper=${DROMIK_TEST_BOOTSTRAPPER:?the stand-in bootstrapper}
+bridge_given=${DROMIK_TEST_BRIDGE:?the bridge a release carries (here the stand-in, unsigned)}
 fake=${DROMIK_TEST_FAKE_RUNTIME:?the stand-in runtime DLL}
 origin=https://release.dromik.test
 version=2.3.4
@@ -49,13 +52,12 @@ rm -f "$keys/key.pem"
 
 builds=$work/builds
 status=0
-"$root/scripts/reproducible.sh" --work "$builds" \
-  "-DDROMIK_SERVICE_ORIGIN=$origin" "-DDROMIK_VERSION_TEXT=$version" \
-  "-DDROMIK_SIGN_CERT=$keys/signer.p12" "-DDROMIK_WEBVIEW2_BOOTSTRAPPER=$bootstrapper" \
-  >"$work/reproducible.log" 2>&1 || status=$?
+DROMIK_RELEASE_ORIGIN=$origin DROMIK_RELEASE_VERSION=$version DROMIK_RELEASE_CERT=$keys/signer.p12 \
+  DROMIK_RELEASE_BRIDGE=$bridge_given DROMIK_RELEASE_BOOTSTRAPPER=$bootstrapper \
+  "$root/scripts/reproducible.sh" --work "$builds" --preset release >"$work/reproducible.log" 2>&1 || status=$?
 cat "$work/reproducible.log"
 check "two builds in two folders give the same bytes" test "$status" = 0
-build=$builds/first/dromik/build/windows
+build=$builds/first/dromik/build/release
 
 # signed FILE: verifies against the throwaway certificate, hashed with SHA-256.
 signed() {
@@ -112,7 +114,7 @@ trap - EXIT
 source_copy=$builds/first/dromik
 rm -f "$build/src/dromik_desktop.exe"
 status=0
-(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset windows --target dromik_setup) \
+(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset release --target dromik_setup) \
   >"$work/wrong.log" 2>&1 || status=$?
 check "with a wrong password the build fails" test "$status" != 0
 check "... saying that it could not sign the client" grep -q "cannot sign .*dromik_desktop.exe: osslsigncode failed (a wrong password" "$work/wrong.log"
@@ -120,10 +122,10 @@ check "... leaving no client" test ! -e "$build/src/dromik_desktop.exe"
 check "... nor a scratch copy" test -z "$(find "$build" -name '*.signing.*')"
 check "... nor the password in its output" bash -c "! grep -qF -- \"\$DROMIK_SIGN_PASSWORD\" '$work/wrong.log'"
 
-(cd "$source_copy" && cmake --build --preset windows --target dromik_desktop) >"$work/right.log" 2>&1
+(cd "$source_copy" && cmake --build --preset release --target dromik_desktop) >"$work/right.log" 2>&1
 touch "$source_copy/package/dromik_setup.nsi"
 status=0
-(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset windows --target dromik_setup) \
+(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset release --target dromik_setup) \
   >"$work/wrong-package.log" 2>&1 || status=$?
 check "with a wrong password the package's build fails" test "$status" != 0
 check "... saying that it could not sign the uninstaller" grep -q "cannot sign .*: osslsigncode failed (a wrong password" "$work/wrong-package.log"
