@@ -224,6 +224,21 @@ uninstaller_copy_runs() {
 no_uninstaller_copy() { ! uninstaller_copy_runs; }
 unix_path() { local p=${1#C:\\}; echo "$prefix/drive_c/${p//\\//}"; }
 
+# start_interactive SETUP: starts the package with its pages, as "$installer",
+# its window "$main"; the web addresses it opens are noted in opened.txt
+# (Wine hands them to the programs named in WineBrowser: one that notes them).
+start_interactive() {
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$logs/opened.txt" >"$logs/browser.sh"
+  chmod +x "$logs/browser.sh"
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$logs/browser.sh" /f >/dev/null 2>&1
+  wineserver -w
+  wine "$1" >>"$logs/setup.out" 2>>"$logs/setup.err" &
+  installer=$!
+  wait_for has_window "$title" || true
+  main=$(window_named "$title")
+  check "the installer's window \"$title\" shows" test -n "$main"
+}
+
 record_runtime() {
   local dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
   mkdir -p "$dll_dir"
@@ -444,16 +459,7 @@ running)
 
 interactive)
   fresh_prefix
-  # Wine hands web addresses to the programs named here: one that notes them.
-  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$logs/opened.txt" >"$logs/browser.sh"
-  chmod +x "$logs/browser.sh"
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$logs/browser.sh" /f >/dev/null 2>&1
-  wineserver -w
-  wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
-  installer=$!
-  wait_for has_window "$title" || true
-  main=$(window_named "$title")
-  check "the installer's window \"$title\" shows" test -n "$main"
+  start_interactive "$setup"
   # Not through setup(): that waits for every Wine program to end.
   status=0
   wine "$setup" /S >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
@@ -704,15 +710,7 @@ EOF
   fresh_prefix interactive
   record=$logs/bootstrapper-interactive.txt
   export FAKE_BOOTSTRAPPER_RECORD="Z:${record//\//\\}" FAKE_BOOTSTRAPPER_OUTCOME=fail
-  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$logs/opened.txt" >"$logs/browser.sh"
-  chmod +x "$logs/browser.sh"
-  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d "$logs/browser.sh" /f >/dev/null 2>&1
-  wineserver -w
-  wine "$bootstrapped" >>"$logs/setup.out" 2>>"$logs/setup.err" &
-  installer=$!
-  wait_for has_window "$title" || true
-  main=$(window_named "$title")
-  check "the installer's window \"$title\" shows" test -n "$main"
+  start_interactive "$bootstrapped"
   press_return "$main"
   check "the notice of the missing runtime shows" wait_for box_shown "$notice"
   check "... after the bootstrapper ran" test "$(cat "$record" 2>/dev/null)" = "/silent /install"

@@ -112,29 +112,29 @@ trap - EXIT
 # A wrong password: the build fails, says why, and leaves nothing unsigned
 # where it would take it as done.
 source_copy=$builds/first/dromik
+wrong=wrong-$RANDOM-password
+# wrong_password WHAT FILE PATTERN: with FILE (in the build) to be made
+# again, a build of the package with a wrong password fails, saying PATTERN,
+# and leaves neither FILE nor a scratch copy, nor the password in its output.
+wrong_password() {
+  local what=$1 file=$build/$2 pattern=$3 log=$work/wrong-$1.log status=0
+  (cd "$source_copy" && DROMIK_SIGN_PASSWORD=$wrong cmake --build --preset release --target dromik_setup) \
+    >"$log" 2>&1 || status=$?
+  check "$what: with a wrong password the build fails" test "$status" != 0
+  check "$what: ... saying that it could not sign it" grep -q "$pattern" "$log"
+  check "$what: ... leaving no $(basename "$file")" test ! -e "$file"
+  check "$what: ... nor a scratch copy" test -z "$(find "$build" -name '*.signing.*')"
+  check "$what: ... nor the password in its output" bash -c "! grep -qF -- '$wrong' '$log'"
+}
 rm -f "$build/src/dromik_desktop.exe"
-status=0
-(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset release --target dromik_setup) \
-  >"$work/wrong.log" 2>&1 || status=$?
-check "with a wrong password the build fails" test "$status" != 0
-check "... saying that it could not sign the client" grep -q "cannot sign .*dromik_desktop.exe: osslsigncode failed (a wrong password" "$work/wrong.log"
-check "... leaving no client" test ! -e "$build/src/dromik_desktop.exe"
-check "... nor a scratch copy" test -z "$(find "$build" -name '*.signing.*')"
-check "... nor the password in its output" bash -c "! grep -qF -- \"\$DROMIK_SIGN_PASSWORD\" '$work/wrong.log'"
-
+wrong_password client src/dromik_desktop.exe "cannot sign .*dromik_desktop.exe: osslsigncode failed (a wrong password"
 (cd "$source_copy" && cmake --build --preset release --target dromik_desktop) >"$work/right.log" 2>&1
 touch "$source_copy/package/dromik_setup.nsi"
-status=0
-(cd "$source_copy" && DROMIK_SIGN_PASSWORD=wrong cmake --build --preset release --target dromik_setup) \
-  >"$work/wrong-package.log" 2>&1 || status=$?
-check "with a wrong password the package's build fails" test "$status" != 0
-check "... saying that it could not sign the uninstaller" grep -q "cannot sign .*: osslsigncode failed (a wrong password" "$work/wrong-package.log"
-check "... leaving no package" test ! -e "$build/package/dromik_setup.exe"
-check "... nor a scratch copy" test -z "$(find "$build" -name '*.signing.*')"
+wrong_password package package/dromik_setup.exe "cannot sign .*: osslsigncode failed (a wrong password"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- the failed builds' output:"
-  tail -n 20 "$work/wrong.log" "$work/wrong-package.log" 2>/dev/null || true
+  tail -n 20 "$work"/wrong-*.log 2>/dev/null || true
   exit 1
 fi
 echo "all passed"
