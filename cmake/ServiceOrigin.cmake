@@ -33,7 +33,6 @@ elseif(NOT _dromik_port STREQUAL "")
     "development service, never for a release")
 endif()
 
-set(DROMIK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/service_origin.hpp.in"
   "${DROMIK_GENERATED_DIR}/dromik/service_origin.hpp" @ONLY)
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include <dromik/frontend_dist.hpp>
+#include <dromik/identity.hpp>
 
-#include "identity.hpp"
 #include "policy.hpp"
 
 namespace dromik {
