@@ -52,9 +52,12 @@ rm -f "$keys/key.pem"
 
 builds=$work/builds
 status=0
+# The two builds yield the processors to the Wine tests that run beside
+# them, whose waits for windows are bounded.
 DROMIK_RELEASE_ORIGIN=$origin DROMIK_RELEASE_VERSION=$version DROMIK_RELEASE_CERT=$keys/signer.p12 \
   DROMIK_RELEASE_BRIDGE=$bridge_given DROMIK_RELEASE_BOOTSTRAPPER=$bootstrapper \
-  "$root/scripts/reproducible.sh" --work "$builds" --preset release >"$work/reproducible.log" 2>&1 || status=$?
+  nice -n 10 "$root/scripts/reproducible.sh" --work "$builds" --preset release >"$work/reproducible.log" 2>&1 ||
+  status=$?
 cat "$work/reproducible.log"
 check "two builds in two folders give the same bytes" test "$status" = 0
 build=$builds/first/dromik/build/release
