@@ -16,12 +16,17 @@ include(GoogleTest)
 set(DROMIK_SHARED_DATA_DIR "${CMAKE_SOURCE_DIR}/tests/data" CACHE PATH
   "Folder of test data, read in place; tests skip visibly without it")
 
+# Every unit test executable, and only they: `--target dromik_unit_tests`
+# builds what `ctest -L unit` runs.
+add_custom_target(dromik_unit_tests)
+
 # dromik_add_unit_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable. Natively every case becomes a CTest test; in the
 # Windows build the executable is one CTest test that runs under Wine.
 function(dromik_add_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(dromik_unit_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main dromik_warnings)
   target_compile_definitions(${name} PRIVATE
     DROMIK_SHARED_DATA_DIR="${DROMIK_SHARED_DATA_DIR}")

@@ -35,6 +35,12 @@ phase "tests: linux-asan (unit and engine tests under ASan and UBSan)"
 ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 phase "tests: linux"
 ctest --preset linux -j "$jobs" --repeat until-pass:2
+# The unit tests again, built with another release's version and origin:
+# they hold for any release, not only for the default values.
+phase "configure, build and test: linux-variant (unit tests only)"
+cmake --preset linux-variant -DDROMIK_WERROR=$werror >/dev/null
+cmake --build --preset linux-variant -j "$jobs"
+ctest --preset linux-variant -j "$jobs"
 phase "fuzz"
 scripts/fuzz.sh
 phase "clang-tidy (started after the builds)"

@@ -3,9 +3,11 @@
 resources field by field: machine, subsystem, imports, version information,
 icon group and manifest, every resource in English (United States).
 
-usage: check_client_resources.py DROMIK_DESKTOP_EXE ICONS_DIR
+usage: check_client_resources.py DROMIK_DESKTOP_EXE ICONS_DIR VERSION_TEXT
+VERSION_TEXT is the version the build was configured with.
 """
 import os
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -16,8 +18,7 @@ ENGLISH_US = 1033
 SIZES = [16, 32, 48, 64, 128, 256]
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "ole32.dll",
                "shell32.dll", "shlwapi.dll", "msvcrt.dll"}
-STRINGS = [("CompanyName", "dromik"), ("FileDescription", "Dromik"), ("FileVersion", "0.1.0"),
-           ("ProductName", "Dromik"), ("ProductVersion", "0.1.0")]
+
 ASM = "{urn:schemas-microsoft-com:asm.v1}"
 COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls",
                    "version": "6.0.0.0", "processorArchitecture": "*",
@@ -25,6 +26,17 @@ COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls",
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 failures = []
+
+
+def strings(version_text):
+    return [("CompanyName", "dromik"), ("FileDescription", "Dromik"), ("FileVersion", version_text),
+            ("ProductName", "Dromik"), ("ProductVersion", version_text)]
+
+
+def fixed_version(version_text):
+    """The (most, least) significant words of MAJOR.MINOR.PATCH.0."""
+    major, minor, patch = (int(n) for n in re.match(r"(\d+)\.(\d+)\.(\d+)", version_text).groups())
+    return (major << 16 | minor, patch << 16)
 
 
 def check(what, ok):
@@ -59,13 +71,13 @@ def check_languages(found):
           languages == {ENGLISH_US})
 
 
-def check_version(pe, found):
+def check_version(pe, found, version_text):
     versions = found.get(pefile.RESOURCE_TYPE["RT_VERSION"], {})
     check("one version resource, ID 1", list(versions) == [1] and len(versions[1]) == 1)
     fixed = pe.VS_FIXEDFILEINFO[0]
-    check("file version 0.1.0.0", (fixed.FileVersionMS, fixed.FileVersionLS) == (0x00000001, 0))
-    check("product version 0.1.0.0",
-          (fixed.ProductVersionMS, fixed.ProductVersionLS) == (0x00000001, 0))
+    want = fixed_version(version_text)
+    check(f"file version of {version_text}", (fixed.FileVersionMS, fixed.FileVersionLS) == want)
+    check(f"product version of {version_text}", (fixed.ProductVersionMS, fixed.ProductVersionLS) == want)
     check("file flags mask 0x3F", fixed.FileFlagsMask == 0x3F)
     check("file flags 0", fixed.FileFlags == 0)
     check("file OS 0x40004", fixed.FileOS == 0x40004)
@@ -82,7 +94,7 @@ def check_version(pe, found):
     check("one string table, \"000004b0\"",
           [table.LangID.decode().lower() for table in tables] == ["000004b0"])
     entries = [(key.decode(), value.decode()) for key, value in tables[0].entries.items()] if tables else []
-    check(f"the five strings, in order ({entries})", entries == STRINGS)
+    check(f"the five strings, in order ({entries})", entries == strings(version_text))
     parsed = [(key.decode(), [int(word, 16) for word in value.split()])
               for key, value in translations]
     check(f"one Translation of language 0x0000, code page 0x04B0 ({parsed})",
@@ -143,12 +155,12 @@ def check_manifest(found):
 
 
 def main():
-    exe, icons_dir = sys.argv[1], sys.argv[2]
+    exe, icons_dir, version_text = sys.argv[1], sys.argv[2], sys.argv[3]
     pe = pefile.PE(exe)
     found = resources(pe)
     check_image(pe)
     check_languages(found)
-    check_version(pe, found)
+    check_version(pe, found, version_text)
     check_icons(found, icons_dir)
     check_manifest(found)
     check(f"no other resource types ({sorted(found)})",

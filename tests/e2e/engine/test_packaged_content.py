@@ -34,7 +34,7 @@ class PackagedContentTest(unittest.TestCase):
         self.assertEqual(report.get("status"), 200, report)
         self.assertEqual(report["policy"], expected_policy(os.environ["DROMIK_SERVICE_ORIGIN"]))
         self.assertTrue(report["type"].startswith("text/html"), report)
-        self.assertEqual(report["bytes"], 243)
+        self.assertEqual(report["bytes"], os.path.getsize(os.environ["DROMIK_E2E_LAUNCH_PAGE"]))
         self.assertEqual(report["missing"], 404)
         self.assertEqual(report["title"], "Dromik")
         self.assertEqual(report.get("violated"), "img-src", report)

@@ -6,35 +6,40 @@
 #include "app_record.hpp"
 #include "config_values.hpp"
 #include "default_icon.hpp"
+#include "file_bytes.hpp"
+
+#include <string>
+#include <vector>
 
 namespace {
 
 TEST(AssembleRecord, PutsTheWholeRecordTogether) {
-  auto record = dromik::assemble_record(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
+  auto record = dromik::assemble_record("https://service.test", "2.3.4-rc.1+b7");
   ASSERT_TRUE(record) << record.error().text;
 
-  const dromik::ConfigValues expected = dromik::configuration_values(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
-  EXPECT_EQ(record->config.product_name, expected.product_name);
-  EXPECT_EQ(record->config.version, expected.version);
-  EXPECT_EQ(record->config.identifier, expected.identifier);
-  EXPECT_EQ(record->config.content_security_policy, expected.content_security_policy);
-  EXPECT_EQ(record->config.frontend_dist, expected.frontend_dist);
-  EXPECT_EQ(record->config.bundle_icons, expected.bundle_icons);
+  EXPECT_EQ(record->config.product_name, "Dromik");
+  EXPECT_EQ(record->config.version, "2.3.4-rc.1+b7");
+  EXPECT_EQ(record->config.identifier, "com.dromik.desktop");
+  EXPECT_TRUE(record->config.content_security_policy.starts_with("default-src 'self' https://service.test; "))
+      << record->config.content_security_policy;
+  EXPECT_EQ(record->config.frontend_dist, "ui");
+  EXPECT_EQ(record->config.bundle_icons, std::vector<std::string>{"icons/icon.png"});
 
   EXPECT_EQ(record->package.name, "Dromik");
-  EXPECT_EQ(record->package.version, (dromik::SemanticVersion{0, 1, 0, {}, {}}));
+  EXPECT_EQ(record->package.version, (dromik::SemanticVersion{2, 3, 4, {"rc", "1"}, {"b7"}}));
   EXPECT_EQ(record->package.package_name, "dromik-desktop");
 
   // What the shell reads.
   const shell::Context& context = record->context;
-  EXPECT_EQ(context.config.product_name, expected.product_name);
-  EXPECT_EQ(context.config.identifier, expected.identifier);
-  EXPECT_EQ(context.config.content_security_policy, expected.content_security_policy);
+  EXPECT_EQ(context.config.product_name, record->config.product_name);
+  EXPECT_EQ(context.config.identifier, record->config.identifier);
+  EXPECT_EQ(context.config.content_security_policy, record->config.content_security_policy);
 
+  // The launch page as it stands in the frontend folder.
   ASSERT_TRUE(context.assets);
   const auto page = context.assets->get("/index.html");
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->size(), 243u);
+  EXPECT_EQ(*page, dromik::test::file_bytes(DROMIK_FRONTEND_DIR "/index.html"));
 
   // The icon is referenced where it lies, not copied.
   ASSERT_TRUE(context.default_window_icon);
@@ -43,6 +48,13 @@ TEST(AssembleRecord, PutsTheWholeRecordTogether) {
   EXPECT_EQ(context.default_window_icon->height, 16u);
 
   EXPECT_TRUE(context.global_scripts.empty());
+}
+
+TEST(AssembleRecord, OfThisBuildCarriesTheConfiguredValues) {
+  auto record = dromik::assemble_record(dromik::kServiceOrigin, DROMIK_VERSION_TEXT);
+  ASSERT_TRUE(record) << record.error().text;
+  EXPECT_EQ(record->config.version, DROMIK_VERSION_TEXT);
+  EXPECT_NE(record->config.content_security_policy.find(dromik::kServiceOrigin), std::string::npos);
 }
 
 TEST(AssembleRecord, BadVersionTextFailsTheAssemblyWithAnErrorNamingIt) {

@@ -34,13 +34,18 @@ std::vector<std::string> split(const std::string& text, std::string_view separat
   return parts;
 }
 
-TEST(ConfigurationValues, HoldTheClientsIdentity) {
-  const dromik::ConfigValues config = built_configuration();
+TEST(ConfigurationValues, HoldTheClientsIdentityAndTheValuesGiven) {
+  const dromik::ConfigValues config = dromik::configuration_values("https://service.test", "2.3.4-rc.1");
   EXPECT_EQ(config.product_name, "Dromik");
-  EXPECT_EQ(config.version, "0.1.0");
+  EXPECT_EQ(config.version, "2.3.4-rc.1");
   EXPECT_EQ(config.frontend_dist, "ui");
   EXPECT_EQ(config.bundle_icons, std::vector<std::string>{"icons/icon.png"});
-  EXPECT_EQ(config.content_security_policy, dromik::content_security_policy(dromik::kServiceOrigin));
+  EXPECT_TRUE(config.content_security_policy.starts_with("default-src 'self' https://service.test; "))
+      << config.content_security_policy;
+}
+
+TEST(ConfigurationValues, OfThisBuildCarryTheConfiguredVersion) {
+  EXPECT_EQ(built_configuration().version, DROMIK_VERSION_TEXT);
 }
 
 TEST(ConfigurationValues, IdentifierIsThreeLowerCaseLabelsEndingInDesktop) {

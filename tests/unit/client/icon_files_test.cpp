@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "default_icon.hpp"
+#include "file_bytes.hpp"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,7 @@ class IconFiles : public testing::Test {
   static Decoded decode(const std::string& path) {
     Decoded out;
 #ifdef DROMIK_TEST_HAVE_LIBPNG
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<std::uint8_t> file = dromik::test::file_bytes(path);
     if (file.size() < 33) {
       ADD_FAILURE() << path << " is missing or too short";
       return out;

@@ -1,6 +1,7 @@
 // Lookups in the packaged content, over the build's table and a small fixture.
 #include <gtest/gtest.h>
 
+#include "file_bytes.hpp"
 #include "packaged_files.hpp"
 #include "static_assets.hpp"
 
@@ -20,7 +21,7 @@ dromik::StaticAssets built_assets() {
 TEST(PackagedContent, LaunchPageIsTheWholeDocument) {
   const auto page = built_assets().get("/index.html");
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->size(), 243u);
+  EXPECT_EQ(*page, dromik::test::file_bytes(DROMIK_FRONTEND_DIR "/index.html"));
   const std::string html = text_of(*page);
   EXPECT_TRUE(html.starts_with("<!doctype html>")) << html;
   EXPECT_NE(html.find("<html lang=\"ru\">"), std::string::npos);
