@@ -35,7 +35,7 @@ Outcome stop_running_bridges(System& system) {
   const std::array<std::u16string, 3> arguments{u"/IM", std::u16string(EXECUTABLE_NAME), u"/F"};
   // Its exit status is ignored: finding no running copy is no error.
   if (auto ran = system.run_hidden(taskkill, arguments); !ran) {
-    return system_failure(u"Запуск", ran.error(), taskkill);
+    return system_failure(OPERATION_START, ran.error(), taskkill);
   }
   return {};
 }
@@ -45,7 +45,7 @@ Outcome stop_running_bridges(System& system) {
 // never become a copy. Neither goes away by waiting.
 Outcome clear_leftover(System& system, const Path& temporary) {
   if (auto cleared = system.make_overwritable(temporary); !cleared) {
-    return system_failure(u"Подготовка временной копии", cleared.error(), temporary);
+    return system_failure(OPERATION_PREPARE_COPY, cleared.error(), temporary);
   }
   return {};
 }
@@ -54,7 +54,7 @@ Outcome clear_leftover(System& system, const Path& temporary) {
 // copy keeps that, but an installed file must not, or no update could replace it.
 Outcome make_writable(System& system, const Path& copy) {
   if (auto cleared = system.clear_read_only(copy); !cleared) {
-    return system_failure(u"Снятие атрибута «только чтение»", cleared.error(), copy);
+    return system_failure(OPERATION_CLEAR_READ_ONLY, cleared.error(), copy);
   }
   return {};
 }
@@ -74,11 +74,11 @@ Outcome replace_executable(System& system, const Path& source, const Path& targe
       auto renamed = system.rename_replace(temporary, target);
       if (renamed) return {};
       if (!is_access_denied(renamed.error())) {
-        return system_failure(u"Переименование", renamed.error(), temporary, target);
+        return system_failure(OPERATION_RENAME, renamed.error(), temporary, target);
       }
       last_denied = renamed.error();
     } else if (!is_access_denied(copied.error())) {
-      return system_failure(u"Копирование", copied.error(), source, temporary);
+      return system_failure(OPERATION_COPY, copied.error(), source, temporary);
     } else {
       last_denied = copied.error();
     }
@@ -90,7 +90,7 @@ Outcome replace_executable(System& system, const Path& source, const Path& targe
 
 Outcome write_key(System& system, std::u16string_view key, std::span<const RegistryValue> values) {
   if (auto written = system.write_registry(key, values); !written) {
-    return system_failure(u"Запись в реестр", written.error(), u"HKEY_CURRENT_USER\\" + std::u16string(key));
+    return system_failure(OPERATION_WRITE_REGISTRY, written.error(), u"HKEY_CURRENT_USER\\" + std::u16string(key));
   }
   return {};
 }
@@ -133,7 +133,7 @@ Outcome install(System& system) {
 
   const Path folder = install_folder(*local_app_data);
   if (auto created = system.create_folders(folder); !created) {
-    return system_failure(u"Создание папки", created.error().error, created.error().path);
+    return system_failure(OPERATION_CREATE_FOLDER, created.error().error, created.error().path);
   }
 
   if (auto r = stop_running_bridges(system); !r) return r;
@@ -143,14 +143,14 @@ Outcome install(System& system) {
 
   const Path script = join(folder, CMD_NAME);
   if (auto copied = system.copy_file(carried_script, script); !copied) {
-    return system_failure(u"Копирование", copied.error(), carried_script, script);
+    return system_failure(OPERATION_COPY, copied.error(), carried_script, script);
   }
   if (auto r = make_writable(system, script); !r) return r;
 
   if (auto r = register_bridge(system, target); !r) return r;
 
   if (auto started = system.start_detached(target, folder); !started) {
-    return system_failure(u"Запуск", started.error(), target);
+    return system_failure(OPERATION_START, started.error(), target);
   }
 
   system.pause(BROWSER_DELAY);

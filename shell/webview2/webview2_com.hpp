@@ -199,6 +199,8 @@ struct WebViewVtbl {
   Unused remove_HistoryChanged;
   Unused add_NavigationCompleted;
   Unused remove_NavigationCompleted;
+  // Never called (frames load what their own headers allow); typed so that
+  // the tests' stand-in runtime can answer it and show that nothing does.
   HRESULT(STDMETHODCALLTYPE* add_FrameNavigationStarting)
   (WebView*, NavigationStartingHandler*, EventToken*);
   Unused remove_FrameNavigationStarting;

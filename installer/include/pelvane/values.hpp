@@ -65,6 +65,15 @@ inline constexpr std::u16string_view TEXT_CMD_MISSING = u"Установочны
 /// Failure: every replacement attempt was denied access.
 inline constexpr std::u16string_view TEXT_REPLACE_FAILED = u"Не удалось остановить старый Pelvane для обновления.";
 
+/// The operations a failure message names before the system's own words.
+inline constexpr std::u16string_view OPERATION_START = u"Запуск";
+inline constexpr std::u16string_view OPERATION_PREPARE_COPY = u"Подготовка временной копии";
+inline constexpr std::u16string_view OPERATION_CLEAR_READ_ONLY = u"Снятие атрибута «только чтение»";
+inline constexpr std::u16string_view OPERATION_RENAME = u"Переименование";
+inline constexpr std::u16string_view OPERATION_COPY = u"Копирование";
+inline constexpr std::u16string_view OPERATION_WRITE_REGISTRY = u"Запись в реестр";
+inline constexpr std::u16string_view OPERATION_CREATE_FOLDER = u"Создание папки";
+
 /// The closing message, three paragraphs with no line end after the last.
 inline constexpr std::u16string_view CLOSING_TEXT =
     u"Pelvane установлен, запущен и добавлен в автозапуск.\n\n"

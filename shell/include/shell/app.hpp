@@ -16,7 +16,8 @@ struct AppState;
 /// The running application, handed to the start-up hook; windows are built on it.
 class App {
  public:
-  /// Wraps the backend's state; only the backend makes an App.
+  /// Wraps the backend's state; the shell's life cycle makes the one App
+  /// of a run.
   explicit App(backend::AppState& state) : state_(state) {}
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -24,10 +25,13 @@ class App {
 
   /// The context the application was started with.
   const Context& context() const;
-  /// The backend's state, for the backend's own use.
-  backend::AppState& state() const { return state_; }
 
  private:
+  // The window builder hands the backend's state to the backend; nothing
+  // else reaches it.
+  friend class WindowBuilder;
+  backend::AppState& state() const { return state_; }
+
   backend::AppState& state_;
 };
 
