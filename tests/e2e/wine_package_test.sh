@@ -239,13 +239,8 @@ start_interactive() {
   check "the installer's window \"$title\" shows" test -n "$main"
 }
 
-record_runtime() {
-  local dll_dir=$prefix/drive_c/fake-webview2/130.0.2849.80/EBWebView/x64
-  mkdir -p "$dll_dir"
-  cp "$fake" "$dll_dir/EmbeddedBrowserWebView.dll"
-  wine reg add "$runtime_key" /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80' /f >/dev/null 2>&1
-  wineserver -w
-}
+# The stand-in runtime recorded for this user, as its installer leaves it.
+record_runtime() { stand_in_runtime "$fake" HKCU; }
 
 case $case_name in
 install)
