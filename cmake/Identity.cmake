@@ -38,7 +38,8 @@ function(dromik_file_version out text separator)
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
-dromik_file_version(DROMIK_FILE_VERSION "${DROMIK_VERSION_TEXT}" ".")
+# The version information's fixed part, as resource scripts write it.
+dromik_file_version(DROMIK_RC_FILE_VERSION "${DROMIK_VERSION_TEXT}" ",")
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/identity.hpp.in"
   "${DROMIK_GENERATED_DIR}/dromik/identity.hpp" @ONLY)

@@ -13,15 +13,24 @@ set(DROMIK_SIGN_PASSWORD_VARIABLE "DROMIK_SIGN_PASSWORD" CACHE STRING
 set(DROMIK_SIGN_TIMESTAMP_URL "" CACHE STRING
   "RFC 3161 time-stamping address (http:// or https://); empty: no time stamp")
 
+# dromik_sign_environment(<out> <description>): the command prefix that runs
+# what follows it with the signing settings, signatures named so; sign.sh
+# (DROMIK_SIGN_SCRIPT) after it signs a file, makensis after it runs sign.sh
+# for the uninstaller and the package.
+function(dromik_sign_environment out description)
+  set(${out} "${CMAKE_COMMAND}" -E env ${DROMIK_SIGN_ENVIRONMENT}
+    "DROMIK_SIGN_DESCRIPTION=${description}" PARENT_SCOPE)
+endfunction()
+
 # dromik_sign_target(<target> <description>): the target's file is signed as
 # soon as it is linked, under that description.
 function(dromik_sign_target target description)
   if(NOT DROMIK_SIGNING)
     return()
   endif()
+  dromik_sign_environment(environment "${description}")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" -E env ${DROMIK_SIGN_ENVIRONMENT} "DROMIK_SIGN_DESCRIPTION=${description}"
-      "${DROMIK_SIGN_SCRIPT}" "$<TARGET_FILE:${target}>"
+    COMMAND ${environment} "${DROMIK_SIGN_SCRIPT}" "$<TARGET_FILE:${target}>"
     COMMENT "Signing $<TARGET_FILE_NAME:${target}>"
     VERBATIM)
 endfunction()
@@ -50,8 +59,7 @@ find_program(DROMIK_OSSLSIGNCODE NAMES osslsigncode REQUIRED
   DOC "osslsigncode, which signs the Windows programs")
 set(DROMIK_SIGNING ON)
 
-# The command that signs the file given after it; the setup package's build
-# runs the same settings through makensis (package/).
+# The settings sign.sh reads (dromik_sign_environment above).
 set(DROMIK_SIGN_ENVIRONMENT
   "DROMIK_OSSLSIGNCODE=${DROMIK_OSSLSIGNCODE}"
   "DROMIK_SIGN_CERT=${DROMIK_SIGN_CERT}"

@@ -547,6 +547,22 @@ Function FinishShow
   ${EndIf}
 FunctionEnd
 
+; The runtime check's answer, its exit status in $0 right after ExecWait:
+; RuntimeAnswer keeps it in $0 ("failed" when it could not run), so that the
+; clean-up after it (a Delete that fails sets the error flag too) cannot
+; change it; RuntimeAnswered then sets the error flag from it alone.
+Function RuntimeAnswer
+  ${If} ${Errors}
+    StrCpy $0 failed
+  ${EndIf}
+FunctionEnd
+Function RuntimeAnswered
+  ClearErrors
+  ${If} $0 != 0
+    SetErrors
+  ${EndIf}
+FunctionEnd
+
 ; Whether the client will find a WebView2 runtime, asked of the client's own
 ; lookup (runtime_check.exe, carried but not installed) for the installed
 ; client: error flag set when it finds none, or cannot tell.
@@ -558,12 +574,10 @@ Function FindRuntime
   File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
   ClearErrors
   ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR"' $0
-  ${If} ${Errors}
-  ${OrIf} $0 != 0
-    SetErrors
-  ${EndIf}
+  Call RuntimeAnswer
   Delete "$PLUGINSDIR\runtime_check.exe"
   SetDetailsPrint lastused
+  Call RuntimeAnswered
   Pop $0
 FunctionEnd
 
@@ -581,13 +595,12 @@ Function InstallRuntime
   File "/oname=$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" "${BOOTSTRAPPER}"
   ClearErrors
   ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR" "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" ${BOOTSTRAPPER_SECONDS}' $0
-  ${If} ${Errors}
-  ${OrIf} $0 != 0
-    SetErrors
-  ${EndIf}
+  Call RuntimeAnswer
   Delete "$PLUGINSDIR\runtime_check.exe"
+  ; A bootstrapper still running past the bound keeps its file.
   Delete "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe"
   SetDetailsPrint lastused
+  Call RuntimeAnswered
   Pop $0
 FunctionEnd
 !endif

@@ -68,13 +68,14 @@ signed() {
     grep -q "Message digest algorithm *: SHA256" "$work/verify.log"
 }
 bridge=$work/carried-Pelvane.exe
-/usr/bin/python3 - "$build/installer/pelvane_setup.exe" "$bridge" <<'PY'
-import sys, pefile
+/usr/bin/python3 - "$build/installer/pelvane_setup.exe" "$bridge" "$root/installer/win32/carried_ids.h" <<'PY'
+import re, sys, pefile
+carried = int(re.search(r"#define PELVANE_CARRIED_EXECUTABLE (\d+)", open(sys.argv[3]).read()).group(1))
 pe = pefile.PE(sys.argv[1])
 for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
     if kind.id == pefile.RESOURCE_TYPE["RT_RCDATA"]:
         for item in kind.directory.entries:
-            if item.id == 101:  # the carried executable
+            if item.id == carried:
                 data = item.directory.entries[0].data.struct
                 open(sys.argv[2], "wb").write(pe.get_data(data.OffsetToData, data.Size))
 PY
