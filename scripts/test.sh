@@ -29,8 +29,13 @@ trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"' EXIT
 
 # The Wine and engine suites drive real windows through Xvfb, openbox and
 # xdotool; a case that fails is run once more, and both runs are printed.
+# The release test builds the release programs twice; beside the other Wine
+# tests it takes three times as long and starves their bounded waits, so the
+# release-labelled tests run first, on their own.
+phase "tests: windows, release (two release builds, then under Wine)"
+ctest --preset windows -L release -j "$jobs" --repeat until-pass:2
 phase "tests: windows (under Wine)"
-ctest --preset windows -j "$jobs" --repeat until-pass:2
+ctest --preset windows -LE release -j "$jobs" --repeat until-pass:2
 phase "tests: linux-asan (unit and engine tests under ASan and UBSan)"
 ctest --preset linux-asan -j "$jobs" --repeat until-pass:2
 phase "tests: linux"
