@@ -38,3 +38,29 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/service_origin.hpp.in"
 
 add_library(dromik_service_origin INTERFACE)
 target_include_directories(dromik_service_origin INTERFACE "${DROMIK_GENERATED_DIR}")
+
+# Development only: a substitute service on localhost, and the certificate
+# that a development client trusts for it besides the system's store.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  if(DROMIK_DEV_TLS_CERT)
+    message(FATAL_ERROR "DROMIK_DEV_TLS_CERT is for development builds; a release trusts only the system's store")
+  endif()
+else()
+  set(DROMIK_DEV_TLS_CERT "" CACHE FILEPATH
+    "Development only: a PEM certificate trusted for the service origin's host")
+endif()
+
+# dromik_dev_certificate(<folder>): a development certificate for localhost
+# in <folder> (cert.pem, key.pem), made by the substitute service's script and
+# renewed by it a day before it runs out, whenever the tree is configured.
+# The engine tests' and the bench's clients compile it in; scripts/run.sh
+# keeps its own the same way.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(dromik_dev_certificate folder)
+  execute_process(
+    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/devserver/server.py" --keep-certificate "${folder}"
+    RESULT_VARIABLE kept)
+  if(NOT kept EQUAL 0)
+    message(FATAL_ERROR "cannot make the development certificate in ${folder} (openssl)")
+  endif()
+endfunction()

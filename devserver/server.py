@@ -83,6 +83,21 @@ def make_certificate(folder):
     return cert, key
 
 
+def keep_certificate(folder):
+    """Keeps a development certificate in folder: the one there while it is
+    valid for another day, a new one otherwise. The builds compile it in as
+    the one they trust for localhost, so it changes only when it must."""
+    os.makedirs(folder, exist_ok=True)
+    cert = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    if os.path.exists(cert) and os.path.exists(key):
+        fresh = subprocess.run(["openssl", "x509", "-checkend", "86400", "-noout", "-in", cert],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if fresh.returncode == 0:
+            return cert, key
+    return make_certificate(folder)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     """Answers the service's pages; other paths are 404."""
 
@@ -183,14 +198,14 @@ def main():
     parser.add_argument("--port", type=int, default=8443)
     parser.add_argument("--cert", help="PEM certificate; made at start when absent")
     parser.add_argument("--key", help="PEM private key of --cert")
-    parser.add_argument("--make-certificate", metavar="FOLDER",
-                        help="only write cert.pem and key.pem into FOLDER, then end")
+    parser.add_argument("--keep-certificate", metavar="FOLDER",
+                        help="only keep cert.pem and key.pem in FOLDER valid for another day"
+                             " (made or renewed), then end")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
     args = parser.parse_args()
 
-    if args.make_certificate:
-        os.makedirs(args.make_certificate, exist_ok=True)
-        make_certificate(args.make_certificate)
+    if args.keep_certificate:
+        keep_certificate(args.keep_certificate)
         return 0
     if bool(args.cert) != bool(args.key):
         parser.error("--cert and --key go together")

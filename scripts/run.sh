@@ -14,10 +14,7 @@ certificate=$PWD/$build/devserver-certificate
 
 # One certificate for the build and the service: the build compiles it in as
 # the one it trusts for localhost. Renewed a day before it runs out.
-if [ ! -f "$certificate/cert.pem" ] ||
-   ! openssl x509 -checkend 86400 -noout -in "$certificate/cert.pem" >/dev/null; then
-  python3 devserver/server.py --make-certificate "$certificate"
-fi
+python3 devserver/server.py --keep-certificate "$certificate"
 
 cmake --preset linux -B "$build" -DDROMIK_BUILD_TESTS=OFF \
   -DDROMIK_SERVICE_ORIGIN="https://localhost:$port" \
