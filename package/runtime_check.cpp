@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "run_bootstrapper.hpp"
-#include "runtime_lookup.hpp"
-#include "runtime_probe_win.hpp"
+#include "runtime/lookup.hpp"
+#include "runtime/system_probe.hpp"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "life_cycle.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "backend.hpp"
+#include "shell/app.hpp"
 #include "shell/report.hpp"
 
 namespace shell::life_cycle {
@@ -59,3 +61,22 @@ void window_closed(backend::AppState& state) {
 }
 
 }  // namespace shell::life_cycle
+
+namespace shell {
+namespace {
+
+Result<> do_nothing(App&) { return {}; }
+
+}  // namespace
+
+// The builder is the application's way into its life cycle.
+Builder& Builder::setup(SetupHook hook) {
+  hook_ = std::move(hook);
+  return *this;
+}
+
+std::expected<void, RunError> Builder::run(Context context) {
+  return life_cycle::run(std::move(context), hook_ ? std::move(hook_) : SetupHook{&do_nothing});
+}
+
+}  // namespace shell

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../src/recovery_rule.hpp"
-#include "com_ptr.hpp"
+#include "com/ptr.hpp"
+#include "com/webview2.hpp"
+#include "recovery_rule.hpp"
 #include "shell/app.hpp"
 #include "shell/window.hpp"
-#include "webview2_com.hpp"
 
 namespace shell::backend {
 

@@ -22,7 +22,7 @@
 #include <cwchar>
 #include <string>
 
-#include "webview2_com.hpp"
+#include "com/webview2.hpp"
 
 namespace {
 

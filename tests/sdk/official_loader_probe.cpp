@@ -10,9 +10,9 @@
 
 #include <cstdio>
 
-#include "com_handler.hpp"
+#include "com/handler.hpp"
+#include "com/webview2.hpp"
 #include "integrity_hook.hpp"
-#include "webview2_com.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app_state.hpp"
-#include "environment_webview2.hpp"
+#include "environment.hpp"
 #include "integrity_hook.hpp"
 
 int wmain(int argc, wchar_t** argv) {

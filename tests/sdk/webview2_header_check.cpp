@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "WebView2.h"
-#include "com_handler.hpp"
-#include "webview2_com.hpp"
+#include "com/handler.hpp"
+#include "com/webview2.hpp"
 
 namespace ours = shell::webview2;
 

@@ -1,4 +1,4 @@
-#include "local_path.hpp"
+#include "win/local_path.hpp"
 
 #include <gtest/gtest.h>
 

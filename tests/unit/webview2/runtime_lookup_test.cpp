@@ -1,4 +1,4 @@
-#include "runtime_lookup.hpp"
+#include "runtime/lookup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sizing.hpp"
+#include "win/sizing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,73 @@
+#include "command_channel.hpp"
+
+#include <string>
+
+#include "com/handler.hpp"
+#include "page_script.hpp"
+#include "web_message.hpp"
+#include "win/error.hpp"
+#include "win/utf16.hpp"
+
+namespace shell::backend {
+namespace {
+
+constexpr char kRelaySource[] = {
+#include "shell/command_relay.js.inc"
+    '\0'};
+
+// The runtime runs document scripts in frames too; a frame of another origin
+// must not speak for the page that embeds it, so every script stays out of frames.
+std::wstring document_script(const Context& context) {
+  std::string source = "if (window === window.top) {\n";
+  for (const std::string& script : document_scripts(context)) {
+    source += script + "\n";
+  }
+  source += std::string{kRelaySource} + "\n}\n";
+  return webview2::to_utf16(source);
+}
+
+HRESULT on_web_message(const Authority& authority, const std::string& label,
+                       webview2::WebView* view, webview2::WebMessageReceivedArgs* args) {
+  LPWSTR source = nullptr;
+  if (FAILED(args->lpVtbl->get_Source(args, &source))) {
+    webview2::take_string(source);
+    return S_OK;
+  }
+  const std::string address = webview2::to_utf8(webview2::take_string(source));
+  // A message that is not a string is refused as a malformed call.
+  LPWSTR text = nullptr;
+  const HRESULT got = args->lpVtbl->TryGetWebMessageAsString(args, &text);
+  const std::wstring message = webview2::take_string(text);
+  const std::string raw = SUCCEEDED(got) ? webview2::to_utf8(message) : std::string{};
+
+  const std::string reply = webview2::answer_web_message(authority, label, address, raw);
+  return view->lpVtbl->PostWebMessageAsString(view, webview2::to_utf16(reply).c_str());
+}
+
+}  // namespace
+
+Result<> attach_command_channel(WindowState& window, const Context& context) {
+  webview2::WebView* view = window.view.get();
+  auto added = webview2::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
+  if (const HRESULT got = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
+          view, document_script(context).c_str(), added->as_interface());
+      FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the page script cannot be added: " + webview2::hresult_text(got));
+  }
+  webview2::EventToken token{};
+  auto received = webview2::WebMessageReceived::make(
+      [&authority = context.authority, label = window.label](webview2::WebView* sender,
+                                         webview2::WebMessageReceivedArgs* args) {
+        return on_web_message(authority, label, sender, args);
+      });
+  if (const HRESULT got =
+          view->lpVtbl->add_WebMessageReceived(view, received->as_interface(), &token);
+      FAILED(got)) {
+    return fail("window \"" + window.label +
+                "\": the command channel cannot be opened: " + webview2::hresult_text(got));
+  }
+  return {};
+}
+
+}  // namespace shell::backend
