@@ -4,7 +4,8 @@
 // slot order. Every slot up to the last one we call is declared so that the
 // later ones keep their offsets; slots we never call have the placeholder type
 // `Unused`. A published WebView2 interface never changes, so these tables hold
-// for every 1.0 runtime. The static checks at the end pin each slot we call.
+// for every 1.0 runtime. Each interface's block holds its identifier, its
+// table and the static checks that pin each slot we call.
 #pragma once
 
 #include <objidl.h>
@@ -40,62 +41,42 @@ inline constexpr int kResourceContextAll = 0;
 /// service workers alike.
 inline constexpr int kRequestSourceKindsAll = static_cast<int>(0xFFFFFFFFU);
 
-// Interface identifiers.
+/// The byte offset of vtable slot `n` on x64.
+constexpr std::size_t slot(std::size_t n) { return n * sizeof(void*); }
+
+static_assert(sizeof(void*) == 8, "these tables are laid out for x64");
+static_assert(sizeof(EventToken) == 8);
+static_assert(sizeof(BOOL) == 4 && sizeof(RECT) == 16);
+
+/// IUnknown.
 inline constexpr GUID kIidUnknown = {
     0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr GUID kIidEnvironment = {
-    0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
-inline constexpr GUID kIidController = {
-    0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
-inline constexpr GUID kIidWebView = {
-    0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
-/// ICoreWebView2_22.
-inline constexpr GUID kIidWebView22 = {
-    0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
-inline constexpr GUID kIidSettings = {
-    0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
-inline constexpr GUID kIidNavigationStartingArgs = {
-    0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
-inline constexpr GUID kIidNewWindowRequestedArgs = {
-    0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
-inline constexpr GUID kIidWebResourceRequestedArgs = {
-    0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
-inline constexpr GUID kIidWebResourceRequest = {
-    0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
-inline constexpr GUID kIidWebResourceResponse = {
-    0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
-inline constexpr GUID kIidEnvironmentOptions = {
-    0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
-inline constexpr GUID kIidEnvironmentCompletedHandler = {
-    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
-inline constexpr GUID kIidControllerCompletedHandler = {
-    0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
-inline constexpr GUID kIidNavigationStartingHandler = {
-    0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
-inline constexpr GUID kIidNewWindowRequestedHandler = {
-    0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
-inline constexpr GUID kIidWebResourceRequestedHandler = {
-    0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
-inline constexpr GUID kIidWebMessageReceivedHandler = {
-    0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
-inline constexpr GUID kIidWebMessageReceivedArgs = {
-    0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};
-inline constexpr GUID kIidProcessFailedHandler = {
-    0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
-inline constexpr GUID kIidProcessFailedArgs = {
-    0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
-inline constexpr GUID kIidScriptAddedHandler = {
-    0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 
 // The handlers we implement; the runtime sees only their tables (com/handler.hpp).
+inline constexpr GUID kIidEnvironmentCompletedHandler = {
+    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
 struct EnvironmentCompletedHandler;
+inline constexpr GUID kIidControllerCompletedHandler = {
+    0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
 struct ControllerCompletedHandler;
+inline constexpr GUID kIidNavigationStartingHandler = {
+    0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
 struct NavigationStartingHandler;
+inline constexpr GUID kIidNewWindowRequestedHandler = {
+    0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
 struct NewWindowRequestedHandler;
+inline constexpr GUID kIidWebResourceRequestedHandler = {
+    0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
 struct WebResourceRequestedHandler;
+inline constexpr GUID kIidWebMessageReceivedHandler = {
+    0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
 struct WebMessageReceivedHandler;
+inline constexpr GUID kIidProcessFailedHandler = {
+    0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 struct ProcessFailedHandler;
 /// ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler.
+inline constexpr GUID kIidScriptAddedHandler = {
+    0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 struct ScriptAddedHandler;
 
 struct Environment;
@@ -113,6 +94,8 @@ struct WebMessageReceivedArgs;
 struct ProcessFailedArgs;
 
 /// ICoreWebView2Environment.
+inline constexpr GUID kIidEnvironment = {
+    0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
 struct EnvironmentVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Environment*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Environment*);
@@ -125,8 +108,12 @@ struct EnvironmentVtbl {
 struct Environment {
   const EnvironmentVtbl* lpVtbl;
 };
+static_assert(offsetof(EnvironmentVtbl, CreateCoreWebView2Controller) == slot(3));
+static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
 
 /// ICoreWebView2EnvironmentOptions: we implement it, the runtime reads it.
+inline constexpr GUID kIidEnvironmentOptions = {
+    0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
 struct EnvironmentOptionsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(EnvironmentOptions*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(EnvironmentOptions*);
@@ -145,8 +132,15 @@ struct EnvironmentOptionsVtbl {
 struct EnvironmentOptions {
   const EnvironmentOptionsVtbl* lpVtbl;
 };
+static_assert(offsetof(EnvironmentOptionsVtbl, get_AdditionalBrowserArguments) == slot(3));
+static_assert(offsetof(EnvironmentOptionsVtbl, get_Language) == slot(5));
+static_assert(offsetof(EnvironmentOptionsVtbl, get_TargetCompatibleBrowserVersion) == slot(7));
+static_assert(offsetof(EnvironmentOptionsVtbl, put_AllowSingleSignOnUsingOSPrimaryAccount) ==
+              slot(10));
 
 /// ICoreWebView2Controller.
+inline constexpr GUID kIidController = {
+    0x4d00c0d1, 0x9434, 0x4eb6, {0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f}};
 struct ControllerVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Controller*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Controller*);
@@ -178,8 +172,16 @@ struct ControllerVtbl {
 struct Controller {
   const ControllerVtbl* lpVtbl;
 };
+static_assert(offsetof(ControllerVtbl, put_IsVisible) == slot(4));
+static_assert(offsetof(ControllerVtbl, put_Bounds) == slot(6));
+static_assert(offsetof(ControllerVtbl, MoveFocus) == slot(12));
+static_assert(offsetof(ControllerVtbl, NotifyParentWindowPositionChanged) == slot(23));
+static_assert(offsetof(ControllerVtbl, Close) == slot(24));
+static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));
 
 /// ICoreWebView2.
+inline constexpr GUID kIidWebView = {
+    0x76eceacb, 0x0462, 0x4d94, {0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e}};
 struct WebViewVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebView*);
@@ -254,10 +256,25 @@ struct WebViewVtbl {
 struct WebView {
   const WebViewVtbl* lpVtbl;
 };
+static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
+static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
+static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
+static_assert(offsetof(WebViewVtbl, add_FrameNavigationStarting) == slot(17));
+static_assert(offsetof(WebViewVtbl, add_ProcessFailed) == slot(25));
+static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
+static_assert(offsetof(WebViewVtbl, Reload) == slot(31));
+static_assert(offsetof(WebViewVtbl, PostWebMessageAsString) == slot(33));
+static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));
+static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
+static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
+static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
+static_assert(sizeof(WebViewVtbl) == slot(61));
 
 /// ICoreWebView2_22, reached by QueryInterface on a web view of a runtime
 /// that has it. Its ancestors ICoreWebView2_2 to _21 add 62 slots that we
 /// never call.
+inline constexpr GUID kIidWebView22 = {
+    0xdb75dfc7, 0xa857, 0x4632, {0xa3, 0x98, 0x69, 0x69, 0xdd, 0xe2, 0x6c, 0x0a}};
 struct WebView22Vtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView22*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebView22*);
@@ -271,8 +288,13 @@ struct WebView22Vtbl {
 struct WebView22 {
   const WebView22Vtbl* lpVtbl;
 };
+static_assert(offsetof(WebView22Vtbl, AddWebResourceRequestedFilterWithRequestSourceKinds) ==
+              slot(123));
+static_assert(sizeof(WebView22Vtbl) == slot(125));
 
 /// ICoreWebView2Settings.
+inline constexpr GUID kIidSettings = {
+    0xe562e4f0, 0xd7fa, 0x43ac, {0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00}};
 struct SettingsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(Settings*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(Settings*);
@@ -291,8 +313,11 @@ struct SettingsVtbl {
 struct Settings {
   const SettingsVtbl* lpVtbl;
 };
+static_assert(offsetof(SettingsVtbl, put_AreDevToolsEnabled) == slot(12));
 
 /// ICoreWebView2NavigationStartingEventArgs.
+inline constexpr GUID kIidNavigationStartingArgs = {
+    0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}};
 struct NavigationStartingArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(NavigationStartingArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(NavigationStartingArgs*);
@@ -307,8 +332,12 @@ struct NavigationStartingArgsVtbl {
 struct NavigationStartingArgs {
   const NavigationStartingArgsVtbl* lpVtbl;
 };
+static_assert(offsetof(NavigationStartingArgsVtbl, get_Uri) == slot(3));
+static_assert(offsetof(NavigationStartingArgsVtbl, put_Cancel) == slot(8));
 
 /// ICoreWebView2NewWindowRequestedEventArgs.
+inline constexpr GUID kIidNewWindowRequestedArgs = {
+    0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}};
 struct NewWindowRequestedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(NewWindowRequestedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(NewWindowRequestedArgs*);
@@ -321,8 +350,12 @@ struct NewWindowRequestedArgsVtbl {
 struct NewWindowRequestedArgs {
   const NewWindowRequestedArgsVtbl* lpVtbl;
 };
+static_assert(offsetof(NewWindowRequestedArgsVtbl, get_Uri) == slot(3));
+static_assert(offsetof(NewWindowRequestedArgsVtbl, put_Handled) == slot(6));
 
 /// ICoreWebView2WebResourceRequestedEventArgs.
+inline constexpr GUID kIidWebResourceRequestedArgs = {
+    0x453e667f, 0x12c7, 0x49d4, {0xbe, 0x6d, 0xdd, 0xbe, 0x79, 0x56, 0xf5, 0x7a}};
 struct WebResourceRequestedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequestedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequestedArgs*);
@@ -334,8 +367,12 @@ struct WebResourceRequestedArgsVtbl {
 struct WebResourceRequestedArgs {
   const WebResourceRequestedArgsVtbl* lpVtbl;
 };
+static_assert(offsetof(WebResourceRequestedArgsVtbl, get_Request) == slot(3));
+static_assert(offsetof(WebResourceRequestedArgsVtbl, put_Response) == slot(5));
 
 /// ICoreWebView2WebResourceRequest.
+inline constexpr GUID kIidWebResourceRequest = {
+    0x97055cd4, 0x512c, 0x4264, {0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6, 0xa5}};
 struct WebResourceRequestVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceRequest*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceRequest*);
@@ -345,9 +382,12 @@ struct WebResourceRequestVtbl {
 struct WebResourceRequest {
   const WebResourceRequestVtbl* lpVtbl;
 };
+static_assert(offsetof(WebResourceRequestVtbl, get_Uri) == slot(3));
 
 /// ICoreWebView2WebResourceResponse:
 /// made by the environment and handed on, never called.
+inline constexpr GUID kIidWebResourceResponse = {
+    0xaafcc94f, 0xfa27, 0x48fd, {0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae, 0xc9}};
 struct WebResourceResponseVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebResourceResponse*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebResourceResponse*);
@@ -358,6 +398,8 @@ struct WebResourceResponse {
 };
 
 /// ICoreWebView2WebMessageReceivedEventArgs.
+inline constexpr GUID kIidWebMessageReceivedArgs = {
+    0x0f99a40c, 0xe962, 0x4207, {0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49}};
 struct WebMessageReceivedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebMessageReceivedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(WebMessageReceivedArgs*);
@@ -369,8 +411,12 @@ struct WebMessageReceivedArgsVtbl {
 struct WebMessageReceivedArgs {
   const WebMessageReceivedArgsVtbl* lpVtbl;
 };
+static_assert(offsetof(WebMessageReceivedArgsVtbl, get_Source) == slot(3));
+static_assert(offsetof(WebMessageReceivedArgsVtbl, TryGetWebMessageAsString) == slot(5));
 
 /// ICoreWebView2ProcessFailedEventArgs.
+inline constexpr GUID kIidProcessFailedArgs = {
+    0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}};
 struct ProcessFailedArgsVtbl {
   HRESULT(STDMETHODCALLTYPE* QueryInterface)(ProcessFailedArgs*, REFIID, void**);
   ULONG(STDMETHODCALLTYPE* AddRef)(ProcessFailedArgs*);
@@ -380,69 +426,11 @@ struct ProcessFailedArgsVtbl {
 struct ProcessFailedArgs {
   const ProcessFailedArgsVtbl* lpVtbl;
 };
+static_assert(offsetof(ProcessFailedArgsVtbl, get_ProcessFailedKind) == slot(3));
 
 /// The runtime's environment export: (always 1, 0 for an installed runtime,
 /// browsing-data folder, options or null, completion handler).
 using CreateEnvironmentFn = HRESULT(STDMETHODCALLTYPE*)(BOOL, int, LPCWSTR, IUnknown*,
                                                         EnvironmentCompletedHandler*);
-
-/// The byte offset of vtable slot `n` on x64.
-constexpr std::size_t slot(std::size_t n) { return n * sizeof(void*); }
-
-static_assert(sizeof(void*) == 8, "these tables are laid out for x64");
-static_assert(sizeof(EventToken) == 8);
-static_assert(sizeof(BOOL) == 4 && sizeof(RECT) == 16);
-
-static_assert(offsetof(EnvironmentVtbl, CreateCoreWebView2Controller) == slot(3));
-static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
-
-static_assert(offsetof(EnvironmentOptionsVtbl, get_AdditionalBrowserArguments) == slot(3));
-static_assert(offsetof(EnvironmentOptionsVtbl, get_Language) == slot(5));
-static_assert(offsetof(EnvironmentOptionsVtbl, get_TargetCompatibleBrowserVersion) == slot(7));
-static_assert(offsetof(EnvironmentOptionsVtbl, put_AllowSingleSignOnUsingOSPrimaryAccount) ==
-              slot(10));
-
-static_assert(offsetof(ControllerVtbl, put_IsVisible) == slot(4));
-static_assert(offsetof(ControllerVtbl, put_Bounds) == slot(6));
-static_assert(offsetof(ControllerVtbl, MoveFocus) == slot(12));
-static_assert(offsetof(ControllerVtbl, NotifyParentWindowPositionChanged) == slot(23));
-static_assert(offsetof(ControllerVtbl, Close) == slot(24));
-static_assert(offsetof(ControllerVtbl, get_CoreWebView2) == slot(25));
-
-static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
-static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
-static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
-static_assert(offsetof(WebViewVtbl, add_FrameNavigationStarting) == slot(17));
-static_assert(offsetof(WebViewVtbl, add_ProcessFailed) == slot(25));
-static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
-static_assert(offsetof(WebViewVtbl, Reload) == slot(31));
-static_assert(offsetof(WebViewVtbl, PostWebMessageAsString) == slot(33));
-static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));
-static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
-static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
-static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
-static_assert(sizeof(WebViewVtbl) == slot(61));
-
-static_assert(offsetof(WebView22Vtbl, AddWebResourceRequestedFilterWithRequestSourceKinds) ==
-              slot(123));
-static_assert(sizeof(WebView22Vtbl) == slot(125));
-
-static_assert(offsetof(SettingsVtbl, put_AreDevToolsEnabled) == slot(12));
-
-static_assert(offsetof(NavigationStartingArgsVtbl, get_Uri) == slot(3));
-static_assert(offsetof(NavigationStartingArgsVtbl, put_Cancel) == slot(8));
-
-static_assert(offsetof(NewWindowRequestedArgsVtbl, get_Uri) == slot(3));
-static_assert(offsetof(NewWindowRequestedArgsVtbl, put_Handled) == slot(6));
-
-static_assert(offsetof(WebResourceRequestedArgsVtbl, get_Request) == slot(3));
-static_assert(offsetof(WebResourceRequestedArgsVtbl, put_Response) == slot(5));
-
-static_assert(offsetof(WebResourceRequestVtbl, get_Uri) == slot(3));
-
-static_assert(offsetof(ProcessFailedArgsVtbl, get_ProcessFailedKind) == slot(3));
-
-static_assert(offsetof(WebMessageReceivedArgsVtbl, get_Source) == slot(3));
-static_assert(offsetof(WebMessageReceivedArgsVtbl, TryGetWebMessageAsString) == slot(5));
 
 }  // namespace shell::webview2
