@@ -23,7 +23,7 @@ def managed_windows():
 class Client:
     """One run of a client build, in its own session and data folders."""
 
-    def __init__(self, executable, data_home=None, env=None):
+    def __init__(self, executable, data_home=None, env=None, args=()):
         self.scratch = tempfile.TemporaryDirectory(prefix="dromik-e2e-")
         self.data_home = data_home or os.path.join(self.scratch.name, "data")
         os.makedirs(self.data_home, exist_ok=True)
@@ -44,7 +44,7 @@ class Client:
                 del environment[name]
         self.stdout = open(os.path.join(self.scratch.name, "stdout"), "w+")
         self.stderr = open(os.path.join(self.scratch.name, "stderr"), "w+")
-        self.process = subprocess.Popen([executable], env=environment, stdout=self.stdout,
+        self.process = subprocess.Popen([executable, *args], env=environment, stdout=self.stdout,
                                         stderr=self.stderr, stdin=subprocess.DEVNULL,
                                         start_new_session=True)
         self.window = None

@@ -19,12 +19,14 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "devserver"))
 import server as devserver  # noqa: E402
+import command_pages  # noqa: E402
 
 # Compiled into the test client: see tests/e2e/CMakeLists.txt.
 PORT = int(os.environ.get("DROMIK_E2E_PORT", "24911"))
 OTHER_PORT = PORT + 1   # HTTPS on the same host, another port
 PLAIN_PORT = PORT + 2   # plain HTTP on the same host
 ORIGIN = "https://localhost:%d" % PORT
+OTHER_ORIGIN = "https://localhost:%d" % OTHER_PORT
 
 PROBE_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>{title}</title>
@@ -148,7 +150,7 @@ def probe_page(query):
                              id=json.dumps(page_id))
 
 
-def make_handler(log, state):
+def make_handler(log, reports, state):
     class Handler(devserver.Handler):
         def do_GET(self):
             parsed = urllib.parse.urlsplit(self.path)
@@ -175,6 +177,14 @@ def make_handler(log, state):
                     self.send_text(404, "text/plain", "no such page")
                 else:
                     self.send_text(200, "text/html; charset=utf-8", page)
+            elif parsed.path.endswith("/calls"):
+                page = command_pages.calls_page({k: v[0] for k, v in query.items()}, OTHER_ORIGIN)
+                self.send_text(200, "text/html; charset=utf-8", page)
+            elif parsed.path == "/c/frame":
+                self.send_text(200, "text/html; charset=utf-8", command_pages.FRAME_PAGE)
+            elif parsed.path == "/c/report":
+                reports.add(query.get("id", [None])[0], json.loads(query.get("data", ["null"])[0]))
+                self.send_text(204, "text/plain", "")
             elif parsed.path == "/t/redirect":
                 self.send_response(302)
                 self.send_header("Location", query["to"][0])
@@ -238,8 +248,9 @@ class FixtureService:
 
     def __init__(self, cert, key):
         self.log = Log()
+        self.reports = command_pages.Reports()
         self.state = {}
-        handler = make_handler(self.log, self.state)
+        handler = make_handler(self.log, self.reports, self.state)
         self.servers = [devserver.serve(handler, PORT, cert, key, quiet=True),
                         devserver.serve(handler, OTHER_PORT, cert, key, quiet=True),
                         devserver.Server(("127.0.0.1", PLAIN_PORT), handler)]

@@ -19,7 +19,7 @@ def expected_policy(origin):
 class PackagedContentTest(unittest.TestCase):
 
     def test_launch_page_carries_the_policy_and_the_page_is_held_to_it(self):
-        client = Client(build_path("DROMIK_E2E_PROBE"))
+        client = Client(build_path("DROMIK_E2E_PROBE"), args=["headers"])
         self.addCleanup(client.stop)
         deadline = time.monotonic() + 20
         report = None

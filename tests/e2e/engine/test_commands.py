@@ -2,23 +2,15 @@
 
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "engine"))
-from client import Client, xdotool  # noqa: E402
-from commands_service import COMMANDS, ORIGIN, CommandsService  # noqa: E402
+from client import xdotool
+from command_pages import COMMANDS
+from engine import ServiceTestCase, build_path
 
 DEADLINE = 20
-
-
-def build_path(name):
-    value = os.environ.get(name)
-    if not value:
-        raise unittest.SkipTest("%s is not set: run through ctest" % name)
-    return value
 
 
 def refused(name):
@@ -32,22 +24,7 @@ def geometry(window):
     return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
-class CommandChannelTest(unittest.TestCase):
-
-    @classmethod
-    def setUpClass(cls):
-        cls.service = CommandsService(build_path("DROMIK_E2E_CERT"), build_path("DROMIK_E2E_KEY"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.service.close()
-
-    def start_client(self, start):
-        self.service.state["start"] = start
-        client = Client(build_path("DROMIK_E2E_CLIENT"))
-        self.addCleanup(client.stop)
-        self.assertIsNotNone(client.wait_window(), "the client's window did not appear")
-        return client
+class CommandChannelTest(ServiceTestCase):
 
     def test_every_call_from_every_path_is_refused_with_its_text(self):
         client = self.start_client("/c/calls?id=first&next=" +
@@ -116,9 +93,9 @@ class CommandChannelTest(unittest.TestCase):
 class LaunchPageTest(unittest.TestCase):
 
     def test_the_launch_page_is_refused_shell_commands_and_finds_no_application_command(self):
-        probe = build_path("DROMIK_E2E_COMMANDS_PROBE")
+        probe = build_path("DROMIK_E2E_PROBE")
         with tempfile.TemporaryDirectory(prefix="dromik-e2e-") as data:
-            run = subprocess.run([probe], capture_output=True, text=True, timeout=60,
+            run = subprocess.run([probe, "commands"], capture_output=True, text=True, timeout=60,
                                  env=dict(os.environ, XDG_DATA_HOME=data))
         lines = [l for l in run.stdout.splitlines() if l.startswith("result ")]
         self.assertEqual(lines, [

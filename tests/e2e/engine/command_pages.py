@@ -1,20 +1,9 @@
-"""A small service of test pages for the command channel, on the ports the
-test client has compiled in. Each page reports what it observed to /c/report."""
+"""The fixture service's pages for the command channel (under /c/): each asks
+the shell for every kind of command and reports what it observed to
+/c/report, which the service keeps in `Reports`."""
 
-import http.server
 import json
-import os
-import sys
 import threading
-import urllib.parse
-
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "devserver"))
-import server as devserver  # noqa: E402
-
-PORT = int(os.environ.get("DROMIK_E2E_PORT", "24911"))
-OTHER_PORT = PORT + 1  # the same host on another port: another origin
-ORIGIN = "https://localhost:%d" % PORT
-OTHER_ORIGIN = "https://localhost:%d" % OTHER_PORT
 
 # Every area, a name the shell does not know, "|" edge cases and bare
 # application-command names.
@@ -95,53 +84,14 @@ class Reports:
             return next(d for d in self.by_id[page_id] if predicate(d))
 
 
-def make_handler(reports, state):
-    class Handler(devserver.Handler):
-        def do_GET(self):
-            parsed = urllib.parse.urlsplit(self.path)
-            query = {k: v[0] for k, v in urllib.parse.parse_qs(parsed.query).items()}
-            if parsed.path == "/":
-                self.send_response(302)
-                self.send_header("Location", state["start"])
-                self.send_header("Content-Length", "0")
-                self.end_headers()
-            elif parsed.path.endswith("/calls"):
-                frame = ""
-                if query.get("frame"):
-                    frame = '<iframe src="%s/c/frame"></iframe>' % OTHER_ORIGIN
-                after = ""
-                if query.get("next"):
-                    after = "setTimeout(() => { location.href = %s; }, 300);" % json.dumps(query["next"])
-                page = PAGE.format(id=json.dumps(query.get("id", "page")), frame=frame,
-                                   commands=json.dumps(COMMANDS), after=after)
-                self.send_text(200, "text/html; charset=utf-8", page)
-            elif parsed.path == "/c/frame":
-                self.send_text(200, "text/html; charset=utf-8", FRAME_PAGE)
-            elif parsed.path == "/c/report":
-                reports.add(query.get("id"), json.loads(query.get("data", "null")))
-                self.send_text(204, "text/plain", "")
-            else:
-                self.send_text(404, "text/plain", "not here")
-
-        def log_message(self, *_):
-            pass
-
-    return Handler
-
-
-class CommandsService:
-    """The test pages on both ports; `start` sets where "/" leads."""
-
-    def __init__(self, cert, key):
-        self.reports = Reports()
-        self.state = {"start": "/c/calls"}
-        handler = make_handler(self.reports, self.state)
-        self.servers = [devserver.serve(handler, port, cert, key, quiet=True)
-                        for port in (PORT, OTHER_PORT)]
-        for server in self.servers:
-            threading.Thread(target=server.serve_forever, daemon=True).start()
-
-    def close(self):
-        for server in self.servers:
-            server.shutdown()
-            server.server_close()
+def calls_page(query, other_origin):
+    """The page that calls every command; `frame` embeds a page of
+    `other_origin`, `next` is where it goes afterwards."""
+    frame = ""
+    if query.get("frame"):
+        frame = '<iframe src="%s/c/frame"></iframe>' % other_origin
+    after = ""
+    if query.get("next"):
+        after = "setTimeout(() => { location.href = %s; }, 300);" % json.dumps(query["next"])
+    return PAGE.format(id=json.dumps(query.get("id", "page")), frame=frame,
+                       commands=json.dumps(COMMANDS), after=after)
