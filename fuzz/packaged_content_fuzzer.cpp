@@ -1,6 +1,6 @@
 // Fuzzes the way from a request at the application's own origin to packaged
 // bytes: the request path's key (shell::packaged::key_for_path), the lookup in
-// the client's packaged-content table (dromik::StaticAssets), and the whole
+// the client's packaged-content table (dromik::PackagedContentTable), and the whole
 // answer to a request URI (shell::packaged::answer) at either shell's origin.
 //
 // The input is a request path, and the rest of a URI after the origin.
@@ -84,7 +84,7 @@ void check_path(std::string_view path) {
     fuzz::require(*key == path, "a path without escapes names another key", {path, *key});
   }
 
-  const auto bytes = context().assets->get(*key);
+  const auto bytes = context().packaged_content->get(*key);
   const dromik::PackagedFile* entry = table_entry(*key);
   fuzz::require(bytes.has_value() == (entry != nullptr), "a lookup disagrees with the table", {path, *key});
   if (!bytes) return;

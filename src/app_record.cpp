@@ -6,7 +6,7 @@
 #include "command_grant.hpp"
 #include "default_icon.hpp"
 #include "packaged_files.hpp"
-#include "static_assets.hpp"
+#include "packaged_content_table.hpp"
 
 namespace dromik {
 
@@ -34,7 +34,7 @@ shell::Result<AppRecord> assemble_record(std::string_view service_origin,
       .identifier = record.config.identifier,
       .content_security_policy = record.config.content_security_policy,
   };
-  record.context.assets = std::make_shared<const StaticAssets>(packaged_files(), global_csp_hashes());
+  record.context.packaged_content = std::make_shared<const PackagedContentTable>(packaged_files(), global_csp_hashes());
   record.context.default_window_icon = default_window_icon();
   record.context.authority = *std::move(authority);
   record.context.global_scripts = {};

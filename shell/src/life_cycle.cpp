@@ -31,8 +31,8 @@ std::expected<void, RunError> run(Context context, SetupHook hook) {
     }
   }
   backend::open_session(**state);
-  if (app.context().assets) {
-    app.context().assets->setup(app);
+  if (app.context().packaged_content) {
+    app.context().packaged_content->setup(app);
   }
 
   std::optional<Error> setup_error;

@@ -43,8 +43,8 @@ std::optional<Response> answer(const Context& context, std::string_view app_orig
   }
   const auto key = key_for_path(parsed->pathname());
   std::optional<std::vector<std::uint8_t>> bytes;
-  if (key && context.assets) {
-    bytes = context.assets->get(*key);
+  if (key && context.packaged_content) {
+    bytes = context.packaged_content->get(*key);
   }
   if (!key || !bytes) {
     return not_found();
@@ -58,7 +58,7 @@ std::optional<Response> answer(const Context& context, std::string_view app_orig
   if (is_html(*key) && !policy.empty()) {
     // The shell's own scripts enter through the engine, which no page policy
     // governs, so the page's hashes are the only ones to add.
-    response.policy = policy_header(policy, context.assets->csp_hashes(*key));
+    response.policy = policy_header(policy, context.packaged_content->csp_hashes(*key));
   }
   return response;
 }

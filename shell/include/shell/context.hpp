@@ -34,9 +34,9 @@ struct Icon {
 class App;
 
 /// The packaged content: pages served at the application's own origin.
-class AssetProvider {
+class PackagedContentProvider {
  public:
-  virtual ~AssetProvider() = default;
+  virtual ~PackagedContentProvider() = default;
   /// Called once when the application starts, before any request is answered.
   /// It may not change what the provider answers (the context holds it as
   /// const); the provider's documented interface has the call, so it stays.
@@ -52,7 +52,7 @@ class AssetProvider {
 /// What the shell reads of the application's record. Immutable once built.
 struct Context {
   Config config;
-  std::shared_ptr<const AssetProvider> assets;
+  std::shared_ptr<const PackagedContentProvider> packaged_content;
   /// Given to every window that sets no icon of its own.
   std::optional<Icon> default_window_icon;
   /// Decides every call over the command channel.

@@ -36,8 +36,8 @@ TEST(AssembleRecord, PutsTheWholeRecordTogether) {
   EXPECT_EQ(context.config.content_security_policy, record->config.content_security_policy);
 
   // The launch page as it stands in the frontend folder.
-  ASSERT_TRUE(context.assets);
-  const auto page = context.assets->get("/index.html");
+  ASSERT_TRUE(context.packaged_content);
+  const auto page = context.packaged_content->get("/index.html");
   ASSERT_TRUE(page);
   EXPECT_EQ(*page, dromik::test::file_bytes(DROMIK_FRONTEND_DIR "/index.html"));
 

@@ -16,7 +16,7 @@ constexpr std::string_view kPolicy = "default-src 'self'; script-src 'self'";
 constexpr std::string_view kPage = "<!doctype html><title>x</title>";
 
 /// A few packaged files; "/hashed.html" carries a policy hash of its own.
-class FakeAssets final : public AssetProvider {
+class FakePackagedContent final : public PackagedContentProvider {
  public:
   void setup(App& /*app*/) const override {}
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
@@ -38,7 +38,7 @@ class FakeAssets final : public AssetProvider {
 Context context_with(std::string_view policy) {
   Context context;
   context.config.content_security_policy = policy;
-  context.assets = std::make_shared<FakeAssets>();
+  context.packaged_content = std::make_shared<FakePackagedContent>();
   return context;
 }
 
@@ -128,8 +128,8 @@ TEST(PackagedAnswer, MissingFilesAreNotFound) {
       EXPECT_EQ(response->content_type, "text/plain; charset=utf-8");
       EXPECT_FALSE(response->policy.has_value());
     }
-    Context without_assets;
-    const auto response = answer(without_assets, origin, at + "/");
+    Context without_content;
+    const auto response = answer(without_content, origin, at + "/");
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(response->status, 404);
   }

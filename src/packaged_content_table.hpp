@@ -9,12 +9,12 @@
 
 namespace dromik {
 
-/// An asset provider over a constant table; safe to call from any thread.
-class StaticAssets final : public shell::AssetProvider {
+/// The packaged-content provider over a constant table; safe to call from any thread.
+class PackagedContentTable final : public shell::PackagedContentProvider {
  public:
   /// A provider over `files`, adding `global_hashes` to every page's policy.
-  StaticAssets(std::span<const PackagedFile> files,
-               std::span<const std::string_view> global_hashes);
+  PackagedContentTable(std::span<const PackagedFile> files,
+                       std::span<const std::string_view> global_hashes);
 
   /// Nothing to prepare: the table is ready when the program starts.
   void setup(shell::App& app) const override;

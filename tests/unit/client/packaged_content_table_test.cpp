@@ -3,7 +3,7 @@
 
 #include "file_bytes.hpp"
 #include "packaged_files.hpp"
-#include "static_assets.hpp"
+#include "packaged_content_table.hpp"
 
 #include <array>
 #include <string>
@@ -14,12 +14,12 @@ std::string text_of(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-dromik::StaticAssets built_assets() {
-  return dromik::StaticAssets(dromik::packaged_files(), dromik::global_csp_hashes());
+dromik::PackagedContentTable built_table() {
+  return dromik::PackagedContentTable(dromik::packaged_files(), dromik::global_csp_hashes());
 }
 
 TEST(PackagedContent, LaunchPageIsTheWholeDocument) {
-  const auto page = built_assets().get("/index.html");
+  const auto page = built_table().get("/index.html");
   ASSERT_TRUE(page);
   EXPECT_EQ(*page, dromik::test::file_bytes(DROMIK_FRONTEND_DIR "/index.html"));
   const std::string html = text_of(*page);
@@ -43,19 +43,19 @@ TEST(PackagedContent, EveryKeyBeginsWithASlash) {
 }
 
 TEST(PackagedContent, AnyOtherKeyYieldsNothing) {
-  const dromik::StaticAssets assets = built_assets();
+  const dromik::PackagedContentTable table = built_table();
   for (std::string_view key :
        {"index.html", "", "/", "/INDEX.HTML", "/index.html/", "//index.html", "/./index.html",
         "/ui/index.html", "/../ui/index.html", "/index.htm", "/index.html ", "/index.html?x=1",
         "/index.html#top", "/%69ndex.html", "\\index.html"}) {
-    EXPECT_FALSE(assets.get(key)) << "\"" << key << "\"";
+    EXPECT_FALSE(table.get(key)) << "\"" << key << "\"";
   }
-  EXPECT_FALSE(assets.get(std::string_view("/index.html\0", 12)));
+  EXPECT_FALSE(table.get(std::string_view("/index.html\0", 12)));
 }
 
 TEST(PackagedContent, LaunchPageCarriesNoPolicyHashes) {
-  const dromik::StaticAssets assets = built_assets();
-  EXPECT_TRUE(assets.csp_hashes("/index.html").empty());
+  const dromik::PackagedContentTable table = built_table();
+  EXPECT_TRUE(table.csp_hashes("/index.html").empty());
   EXPECT_TRUE(dromik::global_csp_hashes().empty());
 }
 
@@ -68,22 +68,22 @@ constexpr std::array<dromik::PackagedFile, 2> kFixture = {{
     {"/empty.txt", {}, {}},
 }};
 
-TEST(StaticAssets, ReturnsFreshCopiesAndGlobalHashesBeforeThePages) {
-  const dromik::StaticAssets assets(kFixture, kGlobalHashes);
+TEST(PackagedContentTable, ReturnsFreshCopiesAndGlobalHashesBeforeThePages) {
+  const dromik::PackagedContentTable table(kFixture, kGlobalHashes);
 
-  auto first = assets.get("/a.html");
+  auto first = table.get("/a.html");
   ASSERT_TRUE(first);
   EXPECT_EQ(text_of(*first), "<p>");
   (*first)[0] = 'X';  // the caller owns its buffer; the table is untouched
-  EXPECT_EQ(text_of(*assets.get("/a.html")), "<p>");
+  EXPECT_EQ(text_of(*table.get("/a.html")), "<p>");
 
-  const auto empty = assets.get("/empty.txt");
+  const auto empty = table.get("/empty.txt");
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
 
-  EXPECT_EQ(assets.csp_hashes("/a.html"),
+  EXPECT_EQ(table.csp_hashes("/a.html"),
             (std::vector<std::string>{"'sha256-g1'", "'sha256-g2'", "'sha256-page'"}));
-  EXPECT_EQ(assets.csp_hashes("/missing.html"),
+  EXPECT_EQ(table.csp_hashes("/missing.html"),
             (std::vector<std::string>{"'sha256-g1'", "'sha256-g2'"}));
 }
 
