@@ -39,13 +39,13 @@ std::string joined(std::span<const std::u16string> words) {
 
 OsError denied(std::uint32_t code) { return OsError{code, u"Отказано в доступе."}; }
 
-OsError disk_full() { return OsError{FAKE_DISK_FULL, u"Недостаточно места на диске."}; }
+OsError disk_full() { return OsError{kFakeDiskFull, u"Недостаточно места на диске."}; }
 
 FakeSystem FakeSystem::with_package() {
   FakeSystem system;
   system.add_folder(*system.local_app_data);
-  system.add_file(system.package + u"\\Pelvane.exe", {"MZ bridge 2.0", 1'700'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY});
-  system.add_file(system.package + u"\\PELVANE-START.cmd", {"@echo off\r\nstart Pelvane.exe\r\n", 1'700'000'100, FAKE_ARCHIVE | FAKE_READ_ONLY});
+  system.add_file(system.package + u"\\Pelvane.exe", {"MZ bridge 2.0", 1'700'000'000, kFakeArchive | kFakeReadOnly});
+  system.add_file(system.package + u"\\PELVANE-START.cmd", {"@echo off\r\nstart Pelvane.exe\r\n", 1'700'000'100, kFakeArchive | kFakeReadOnly});
   return system;
 }
 
@@ -96,7 +96,7 @@ std::expected<void, PathError> FakeSystem::create_folders(const Path& folder) {
   for (const Path& level : std::views::reverse(missing)) {
     if (auto error = fault("create_folder", level)) return std::unexpected(PathError{level, *error});
     if (state.files.contains(level)) {
-      return std::unexpected(PathError{level, OsError{FAKE_ALREADY_EXISTS, u"Файл уже существует."}});
+      return std::unexpected(PathError{level, OsError{kFakeAlreadyExists, u"Файл уже существует."}});
     }
     state.folders.insert(level);
   }
@@ -106,9 +106,9 @@ std::expected<void, PathError> FakeSystem::create_folders(const Path& folder) {
 OsResult<> FakeSystem::make_overwritable(const Path& path) {
   log.push_back("make_overwritable " + to_utf8(path));
   if (auto error = fault("make_overwritable", path)) return std::unexpected(*error);
-  if (is_folder(path)) return std::unexpected(OsError{FAKE_ALREADY_EXISTS, u"Файл уже существует."});
+  if (is_folder(path)) return std::unexpected(OsError{kFakeAlreadyExists, u"Файл уже существует."});
   if (auto file = state.files.find(path); file != state.files.end()) {
-    file->second.attributes &= ~(FAKE_READ_ONLY | FAKE_HIDDEN);
+    file->second.attributes &= ~(kFakeReadOnly | kFakeHidden);
   }
   return {};
 }
@@ -117,8 +117,8 @@ OsResult<> FakeSystem::clear_read_only(const Path& path) {
   log.push_back("clear_read_only " + to_utf8(path));
   if (auto error = fault("clear_read_only", path)) return std::unexpected(*error);
   auto file = state.files.find(path);
-  if (file == state.files.end()) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
-  file->second.attributes &= ~FAKE_READ_ONLY;
+  if (file == state.files.end()) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
+  file->second.attributes &= ~kFakeReadOnly;
   return {};
 }
 
@@ -126,12 +126,12 @@ OsResult<> FakeSystem::copy_file(const Path& from, const Path& to) {
   log.push_back("copy " + to_utf8(from) + " -> " + to_utf8(to));
   if (to.ends_with(u".new")) ++copy_attempts_to_temporary;
   if (auto error = fault("copy", to)) return std::unexpected(*error);
-  if (!state.files.contains(from)) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
-  if (!is_folder(parent_of(to))) return std::unexpected(OsError{FAKE_PATH_NOT_FOUND, u"Путь не найден."});
+  if (!state.files.contains(from)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
+  if (!is_folder(parent_of(to))) return std::unexpected(OsError{kFakePathNotFound, u"Путь не найден."});
   if (is_folder(to) || held(to)) return std::unexpected(denied(ERROR_CODE_SHARING_VIOLATION));
   // Windows refuses to copy over a read-only or a hidden file.
   if (auto existing = state.files.find(to);
-      existing != state.files.end() && (existing->second.attributes & (FAKE_READ_ONLY | FAKE_HIDDEN)) != 0) {
+      existing != state.files.end() && (existing->second.attributes & (kFakeReadOnly | kFakeHidden)) != 0) {
     return std::unexpected(denied());
   }
   state.files[to] = state.files.at(from);
@@ -141,11 +141,11 @@ OsResult<> FakeSystem::copy_file(const Path& from, const Path& to) {
 OsResult<> FakeSystem::rename_replace(const Path& from, const Path& to) {
   log.push_back("rename " + to_utf8(from) + " -> " + to_utf8(to));
   if (auto error = fault("rename", to)) return std::unexpected(*error);
-  if (!state.files.contains(from)) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
+  if (!state.files.contains(from)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   // A running program's image cannot be replaced, nor a read-only file.
   if (is_folder(to) || held(to)) return std::unexpected(denied());
   if (auto existing = state.files.find(to);
-      existing != state.files.end() && (existing->second.attributes & FAKE_READ_ONLY) != 0) {
+      existing != state.files.end() && (existing->second.attributes & kFakeReadOnly) != 0) {
     return std::unexpected(denied());
   }
   state.files[to] = state.files.at(from);
@@ -177,7 +177,7 @@ OsResult<> FakeSystem::run_hidden(const Path& program, std::span<const std::u16s
 OsResult<> FakeSystem::start_detached(const Path& program, const Path& working_folder) {
   log.push_back("start " + to_utf8(program) + " in " + to_utf8(working_folder));
   if (auto error = fault("start", program)) return std::unexpected(*error);
-  if (!state.files.contains(program)) return std::unexpected(OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."});
+  if (!state.files.contains(program)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   state.processes.push_back({program, {}, working_folder});
   return {};
 }

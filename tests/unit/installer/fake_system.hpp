@@ -39,11 +39,11 @@ struct Box {
 };
 
 /// File attributes the fake knows, as Windows numbers them.
-inline constexpr std::uint32_t FAKE_READ_ONLY = 0x01;
+inline constexpr std::uint32_t kFakeReadOnly = 0x01;
 /// Hidden from listings; a copy refuses to overwrite it, as a read-only one.
-inline constexpr std::uint32_t FAKE_HIDDEN = 0x02;
+inline constexpr std::uint32_t kFakeHidden = 0x02;
 /// Set on every file written, as Windows does.
-inline constexpr std::uint32_t FAKE_ARCHIVE = 0x20;
+inline constexpr std::uint32_t kFakeArchive = 0x20;
 
 /// Makes an operation ("create_folder", "make_overwritable", "copy",
 /// "clear_read_only", "rename", "registry", "run", "start", "open") on a path containing `path` fail with `error`, `times`
@@ -68,13 +68,13 @@ struct Snapshot {
 };
 
 /// Windows error codes the fake reports.
-inline constexpr std::uint32_t FAKE_FILE_NOT_FOUND = 2;
+inline constexpr std::uint32_t kFakeFileNotFound = 2;
 /// A missing folder on the way.
-inline constexpr std::uint32_t FAKE_PATH_NOT_FOUND = 3;
+inline constexpr std::uint32_t kFakePathNotFound = 3;
 /// A name that is taken by something else.
-inline constexpr std::uint32_t FAKE_ALREADY_EXISTS = 183;
+inline constexpr std::uint32_t kFakeAlreadyExists = 183;
 /// A disk without room: neither a lock nor retried.
-inline constexpr std::uint32_t FAKE_DISK_FULL = 112;
+inline constexpr std::uint32_t kFakeDiskFull = 112;
 
 class FakeSystem final : public System {
  public:

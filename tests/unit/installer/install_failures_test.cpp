@@ -112,7 +112,7 @@ TEST(FailsCreatingTheInstallFolder, KeepsTheParentFoldersCreatedSoFar) {
 TEST(FailsCreatingTheInstallFolder, NamesTheLevelThatIsAFileNotTheInstallFolder) {
   FakeSystem system = FakeSystem::with_package();
   const Path in_the_way = u"C:\\Users\\user\\AppData\\Local\\Dromik";
-  system.add_file(in_the_way, {"not a folder", 1'600'000'000, FAKE_ARCHIVE});
+  system.add_file(in_the_way, {"not a folder", 1'600'000'000, kFakeArchive});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -124,7 +124,7 @@ TEST(FailsCreatingTheInstallFolder, NamesTheLevelThatIsAFileNotTheInstallFolder)
 TEST(FailsStoppingTheRunningBridge, WhenTheTaskKillToolCannotStart) {
   FakeSystem system = earlier_install();
   const Snapshot before = system.state;
-  system.faults.push_back({"run", u"taskkill.exe", OsError{FAKE_FILE_NOT_FOUND, u"Файл не найден."}});
+  system.faults.push_back({"run", u"taskkill.exe", OsError{kFakeFileNotFound, u"Файл не найден."}});
 
   const Outcome outcome = pelvane::main(system);
 

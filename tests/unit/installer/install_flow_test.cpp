@@ -42,8 +42,8 @@ TEST(InstallFlow, FreshInstallRunsEveryStepInOrder) {
   // read-only installed file would refuse the next update.
   for (const auto& [installed, carried] : {std::pair{kTarget, u"\\Pelvane.exe"}, std::pair{kScript, u"\\PELVANE-START.cmd"}}) {
     FakeFile expected = before.files.at(system.package + carried);
-    ASSERT_NE(expected.attributes & FAKE_READ_ONLY, 0u) << "the fixture carries read-only files";
-    expected.attributes &= ~FAKE_READ_ONLY;
+    ASSERT_NE(expected.attributes & kFakeReadOnly, 0u) << "the fixture carries read-only files";
+    expected.attributes &= ~kFakeReadOnly;
     EXPECT_EQ(system.state.files.at(installed), expected);
   }
   EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));

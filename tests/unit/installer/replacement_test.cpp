@@ -75,7 +75,7 @@ TEST(Replacement, GivesUpAfterTwentyDeniedAttemptsAndKeepsTheEarlierInstall) {
 
 TEST(Replacement, AReadOnlyTargetIsRetriedAndKeptAsTheUserMadeIt) {
   FakeSystem system = FakeSystem::with_package();
-  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY});
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, kFakeArchive | kFakeReadOnly});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -83,19 +83,19 @@ TEST(Replacement, AReadOnlyTargetIsRetriedAndKeptAsTheUserMadeIt) {
   EXPECT_EQ(outcome.error().text, u"Не удалось остановить старый Pelvane для обновления.");
   EXPECT_EQ(system.copy_attempts_to_temporary, 20);
   EXPECT_EQ(system.paused.count(), 5000);
-  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE | FAKE_READ_ONLY}));
+  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 1.0", 1'600'000'000, kFakeArchive | kFakeReadOnly}));
 }
 
 TEST(Replacement, AHiddenCarriedExecutableDoesNotBlockItsOwnNextAttempt) {
   FakeSystem system = FakeSystem::with_package();
-  system.state.files.at(system.package + u"\\Pelvane.exe").attributes |= FAKE_HIDDEN;
+  system.state.files.at(system.package + u"\\Pelvane.exe").attributes |= kFakeHidden;
   system.faults.push_back({"rename", kTarget, denied(), 2});
 
   ASSERT_TRUE(pelvane::main(system));
 
   EXPECT_EQ(system.copy_attempts_to_temporary, 3);
   EXPECT_EQ(system.paused.count(), 250 * 2 + 800);
-  EXPECT_EQ(system.state.files.at(kTarget).attributes, FAKE_ARCHIVE | FAKE_HIDDEN);
+  EXPECT_EQ(system.state.files.at(kTarget).attributes, kFakeArchive | kFakeHidden);
 }
 
 struct LeftoverCase {
@@ -110,22 +110,22 @@ class LeftoverTemporaryFile : public ::testing::TestWithParam<LeftoverCase> {};
 // changes that: the leftover loses those attributes before the first attempt.
 TEST_P(LeftoverTemporaryFile, IsOverwrittenByTheFirstAttempt) {
   FakeSystem system = FakeSystem::with_package();
-  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE});
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, kFakeArchive});
   system.add_file(kTarget + u".new", {"MZ half a bri", 1'650'000'000, GetParam().attributes});
 
   ASSERT_TRUE(pelvane::main(system));
 
   EXPECT_EQ(system.copy_attempts_to_temporary, 1);
   EXPECT_EQ(system.paused.count(), 800);
-  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 2.0", 1'700'000'000, FAKE_ARCHIVE}));
+  EXPECT_EQ(system.state.files.at(kTarget), (FakeFile{"MZ bridge 2.0", 1'700'000'000, kFakeArchive}));
   EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplacingTheExecutable, LeftoverTemporaryFile,
-                         ::testing::Values(LeftoverCase{"Plain", FAKE_ARCHIVE},
-                                           LeftoverCase{"ReadOnly", FAKE_ARCHIVE | FAKE_READ_ONLY},
-                                           LeftoverCase{"Hidden", FAKE_ARCHIVE | FAKE_HIDDEN},
-                                           LeftoverCase{"ReadOnlyAndHidden", FAKE_READ_ONLY | FAKE_HIDDEN}),
+                         ::testing::Values(LeftoverCase{"Plain", kFakeArchive},
+                                           LeftoverCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
+                                           LeftoverCase{"Hidden", kFakeArchive | kFakeHidden},
+                                           LeftoverCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct NoAttemptCase {
@@ -141,7 +141,7 @@ class ReplacementNeverAttempted : public ::testing::TestWithParam<NoAttemptCase>
 // naming the path at once, no 20 attempts, the earlier install untouched.
 TEST_P(ReplacementNeverAttempted, FailsAtOnceNamingThePath) {
   FakeSystem system = FakeSystem::with_package();
-  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, FAKE_ARCHIVE});
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, kFakeArchive});
   GetParam().prepare(system);
 
   const Outcome outcome = pelvane::main(system);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       u"Подготовка временной копии «" + kTarget + u".new»: Файл уже существует. (код 183)"},
         NoAttemptCase{"LeftoverAttributesDenied",
                       [](FakeSystem& s) {
-                        s.add_file(kTarget + u".new", {"MZ", 1, FAKE_READ_ONLY});
+                        s.add_file(kTarget + u".new", {"MZ", 1, kFakeReadOnly});
                         s.faults.push_back({"make_overwritable", kTarget + u".new", denied()});
                       },
                       u"Подготовка временной копии «" + kTarget + u".new»: Отказано в доступе. (код 5)"},
