@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# wine_client_fake_runtime_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SCOPE
+# wine_client_fake_runtime_test.sh SCOPE
 # Installs a stand-in runtime DLL under Wine, recorded where the runtime's
 # installer records itself for SCOPE (machine: HKLM in the 32-bit view; user:
 # HKCU), and lets it fail environment creation with E_ACCESSDENIED. Checks
 # that the client found and loaded it, handed it the browsing-data folder,
 # waited for its answer, and then failed the start with that error and exit
-# status 101, showing no dialog. Needs a display: run it through with-display.sh.
+# status 101, showing no dialog. Environment: DROMIK_TEST_CLIENT
+# (dromik_desktop.exe), DROMIK_TEST_FAKE_RUNTIME and the harness's own
+# (wine_harness.sh). Needs a display: run it through with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/wine_harness.sh"
 
-exe=$1 fake=$2 wine_run=$3 work=$4 scope=$5
-source "$(dirname "$0")/wine_prefix.sh"
+scope=${1-}
+case $scope in
+  machine) record=(HKLM /reg:32) ;;
+  user) record=(HKCU) ;;
+  *) echo "usage: ${0##*/} machine|user" >&2; exit 2 ;;
+esac
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
 
 report='error while setting up the application: the WebView2 environment cannot be created: 0x80070005'
 
 export WINEDEBUG=-all,+msgbox
-wine_private_prefix "$wine_run" "$work" "fake-$scope"
-
-case $scope in
-  machine) stand_in_runtime "$fake" HKLM /reg:32 ;;
-  user) stand_in_runtime "$fake" HKCU ;;
-esac
+wine_private_prefix "client-fake-runtime-$scope"
+stand_in_runtime "${record[@]}"
 
 status=0
 FAKE_WEBVIEW2_OUTCOME=80070005 timeout 120 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" || status=$?
@@ -36,7 +40,4 @@ check "no dialog: the runtime is there" bash -c "! grep -qF MSGBOX_OnInit '$logs
 check "the set-up failure names the runtime's error" grep -qxF "$report" <<<"$stderr"
 check "exit status 101 (got $status)" test "$status" = 101
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- standard error:"; cat "$logs/stderr"
-  exit 1
-fi
+finish "$logs/stderr"

@@ -1,43 +1,40 @@
 #!/usr/bin/env bash
-# wine_client_fake_window_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SERVICE_ORIGIN ICON_16_PNG
+# wine_client_fake_window_test.sh
 # Runs the client under Wine on a stand-in runtime that succeeds: the shell
 # builds its window, and the stand-in logs what the shell asks of the web view
 # and puts navigations, new-window requests and resource requests to it.
 # Checks the answers, the client area's size and minimum, the window's icon,
-# and that closing the window ends the process with exit status 0. Needs
-# with-display.sh.
+# and that closing the window ends the process with exit status 0.
+# Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
+# (the origin it was built with), DROMIK_TEST_ICON (the 16-pixel artwork,
+# PNG), DROMIK_TEST_FAKE_RUNTIME and the harness's own (wine_harness.sh).
+# Needs with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/wine_harness.sh"
 
-exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 icon=$6
-source "$(dirname "$0")/wine_prefix.sh"
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
+origin=${DROMIK_SERVICE_ORIGIN:?the service origin the client was built with}
+icon=${DROMIK_TEST_ICON:?the 16-pixel artwork}
 
 start="$origin/"
 host=${origin#https://}
 
 export WINEDEBUG=-all
-wine_private_prefix "$wine_run" "$work" fake-window
-client=
-wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
-
-stand_in_runtime "$fake" HKCU
+wine_private_prefix client-fake-window
+stand_in_runtime HKCU
 # Started from a downloads folder that also holds a library of the same
 # kind as those the system loads by name.
 downloads=$prefix/drive_c/users/Downloads
 mkdir -p "$downloads"
 cp "$exe" "$downloads/"
-cp "$fake" "$downloads/dromik_planted.dll"
+cp "$DROMIK_TEST_FAKE_RUNTIME" "$downloads/dromik_planted.dll"
 
 FAKE_WEBVIEW2_OUTCOME=0 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
 has() { log | grep -qxF "fake runtime: $1"; }
 
-for _ in $(seq 600); do
-  has "events played" && break
-  kill -0 "$client" 2>/dev/null || break
-  sleep 0.1
-done
-check "the stand-in played its events" has "events played"
+check "the stand-in played its events" wait_for has "events played"
 check "the start address is loaded" has "navigate $start"
 check "a library planted beside the executable is there" has "a library beside the client is there"
 check "... but not loaded by name" has "no library beside the client loads by name"
@@ -68,7 +65,7 @@ check "... under the policy" \
 check "other origins go to the network" \
   has "resource https://elsewhere.example/script.js left to the network"
 
-window=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
+window=$(window '^Dromik$')
 check "the window \"Dromik\" is shown" test -n "$window"
 if [ -n "$window" ]; then
   xprop -id "$window" -notype 32c _NET_WM_ICON >"$logs/icon" 2>&1 || true
@@ -87,8 +84,7 @@ PY
   read -r width height < <(sed -E 's/^fake runtime: bounds ([0-9]+) x ([0-9]+)$/\1 \2/' <<<"$last")
   check "the client area stays at least 1024 x 720 ($last)" \
     test "$width" -ge 1024 -a "$height" -ge 720
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
+  press "$window" alt+F4
 fi
 
 wait_client_exit
@@ -96,7 +92,4 @@ check "closing the window closes the web view" has "controller closed"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
 check "nothing reported" bash -c "! grep -qE 'error|failed' '$logs/stderr'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- standard error:"; cat "$logs/stderr"
-  exit 1
-fi
+finish "$logs/stderr"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# wine_client_lookup_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR
+# wine_client_lookup_test.sh
 # The runtime lookup under Wine, in one private prefix: the client is started
 # once per machine state, on a stand-in runtime that logs what its export
 # receives (the file it was loaded from, the runtime type, the browsing-data
@@ -10,31 +10,28 @@
 # tried once more. Wine starts every process elevated (integrity level High),
 # so here the client obeys only the machine's policies, as an elevated client
 # must; what an ordinary one obeys is compared with the official loader in
-# tests/sdk. Needs with-display.sh.
+# tests/sdk. Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe),
+# DROMIK_TEST_FAKE_RUNTIME and the harness's own (wine_harness.sh). Needs
+# with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/wine_harness.sh"
 
-exe=$1 fake=$2 wine_run=$3 work=$4
-source "$(dirname "$0")/wine_prefix.sh"
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
 
-client_state='Software\Microsoft\EdgeUpdate\ClientState'
-stable="$client_state\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-canary="$client_state\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}"
+stable="$runtime_records\\$stable_channel"
+canary="$runtime_records\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}"
 policies='Software\Policies\Microsoft\Edge\WebView2'
 dll='EBWebView\x64\EmbeddedBrowserWebView.dll'
 default_data='^fake runtime: flag 1, type 0, data folder [A-Z]:\\.*\\AppData\\Local\\com\.dromik\.desktop$'
 
 export WINEDEBUG=-all,+msgbox
-wine_private_prefix "$wine_run" "$work" lookup
+wine_private_prefix client-lookup
 
 # Runtimes: a stable one, a canary one, an old one and a fixed-version folder.
-install() {  # install FOLDER_UNDER_C
-  mkdir -p "$prefix/drive_c/$1/EBWebView/x64"
-  cp "$fake" "$prefix/drive_c/$1/EBWebView/x64/EmbeddedBrowserWebView.dll"
-}
-install stable/130.0.2849.80
-install canary/132.0.2917.0
-install old/85.0.564.40
-install fixed-runtime
+stand_in_runtime_at stable/130.0.2849.80
+stand_in_runtime_at canary/132.0.2917.0
+stand_in_runtime_at old/85.0.564.40
+stand_in_runtime_at fixed-runtime
 
 reg() { wine reg "$@" >/dev/null 2>&1; }
 reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\stable\130.0.2849.80' /f
@@ -110,19 +107,9 @@ reg add "HKCU\\$stable" /v EBWebView /t REG_SZ /d 'C:\old\85.0.564.40' /f
 wineserver -w
 wine "$exe" >"$logs/old.out" 2>"$logs/old.err" &
 client=$!
-wine_test_cleanup() { if [ -n "${client:-}" ]; then kill "$client" 2>/dev/null || true; fi; }
-box=
-for _ in $(seq 600); do
-  box=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
-  [ -n "$box" ] && break
-  kill -0 "$client" 2>/dev/null || break
-  sleep 0.1
-done
+box=$(wait_window '^Dromik$')
 check "a runtime below 86.0.616.0 brings the missing-runtime dialog" test -n "$box"
-if [ -n "$box" ]; then
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-  xdotool key Return
-fi
+if [ -n "$box" ]; then press "$box" Return; fi
 wait_client_exit
 log=$(tr -d '\r' <"$logs/old.err")
 check "... and ends as a missing runtime: exit status 101 (got $status)" test "$status" = 101
@@ -130,7 +117,4 @@ check "... with the missing-runtime report" grep -qxF \
   'error while setting up the application: the Microsoft Edge WebView2 Runtime is not installed' <<<"$log"
 check "... never loading the old runtime" bash -c "! grep -qF 'fake runtime:' <<<\"\$1\"" _ "$log"
 
-if [ "$failures" -ne 0 ]; then
-  for f in "$logs"/*.err; do echo "--- $f:"; cat "$f"; done
-  exit 1
-fi
+finish "$logs"/*.err

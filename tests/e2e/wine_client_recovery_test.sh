@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# wine_client_recovery_test.sh CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR SERVICE_ORIGIN SCENARIO
+# wine_client_recovery_test.sh SCENARIO
 # The web view's recovery under Wine, on a stand-in runtime that succeeds and
 # then raises process failures, each once the page has loaded again.
 #   recover: the first controller creation fails and is tried again from a
@@ -17,12 +17,16 @@
 #   close-first: the window is closed while its first web view is still
 #     being made.
 #   close-remake: the window is closed while its web view is made again.
-# Every way, closing the window ends the client with exit status 0. Needs
-# with-display.sh.
+# Every way, closing the window ends the client with exit status 0.
+# Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
+# (the origin it was built with), DROMIK_TEST_FAKE_RUNTIME and the harness's
+# own (wine_harness.sh). Needs with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/wine_harness.sh"
 
-exe=$1 fake=$2 wine_run=$3 work=$4 origin=$5 scenario=$6
-source "$(dirname "$0")/wine_prefix.sh"
+scenario=${1-}
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
+origin=${DROMIK_SERVICE_ORIGIN:?the service origin the client was built with}
 
 start="$origin/"
 # The shell's recovery budget, and its report once spent.
@@ -30,12 +34,6 @@ recoveries=3
 spent='error in window "main": the web view'"'"'s processes failed 4 times within 60 seconds; the window is left as it is for you to close'
 
 export WINEDEBUG=-all
-wine_private_prefix "$wine_run" "$work" "recovery-$scenario"
-client=
-wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
-
-stand_in_runtime "$fake" HKCU
-
 case $scenario in
   recover) settings=(FAKE_WEBVIEW2_FAIL_FIRST=controller FAKE_WEBVIEW2_BEFORE_22=1
                      FAKE_WEBVIEW2_FAILURES=1,0,1) ;;
@@ -44,27 +42,23 @@ case $scenario in
   unresponsive) settings=(FAKE_WEBVIEW2_FAILURES=2,2,1) ;;
   close-first) settings=(FAKE_WEBVIEW2_HOLD_CONTROLLER=1) ;;
   close-remake) settings=(FAKE_WEBVIEW2_FAILURES=0 FAKE_WEBVIEW2_HOLD_CONTROLLER=2) ;;
+  *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|close-first|close-remake" >&2
+     exit 2 ;;
 esac
+wine_private_prefix "client-recovery-$scenario"
+stand_in_runtime HKCU
 env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
 has() { log | grep -qxF "fake runtime: $1"; }
 count() { log | grep -cxF "fake runtime: $1" || true; }
-until_seen() {  # until_seen COMMAND...: waits up to 60 s for it to succeed
-  for _ in $(seq 600); do
-    "$@" && return 0
-    kill -0 "$client" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 errors() { log | grep -c '^error' || true; }
 case $scenario in
   recover)
     # The last failure is a renderer's again, in the web view made anew.
     reloaded_twice() { test "$(count reload)" -ge 2; }
-    until_seen reloaded_twice || true
+    wait_for reloaded_twice || true
     check "the first, failed web view was answered" has "controller 0x80004005"
     check "... and made again from a new environment" test "$(count 'answering 0x00000000')" -ge 2
     check "a runtime before ICoreWebView2_22 gets the plain resource filter" \
@@ -81,7 +75,7 @@ case $scenario in
     ;;
   crash-loop | renderer-loop)
     reported() { log | grep -qxF "$spent"; }
-    until_seen reported || true
+    wait_for reported || true
     if [ "$scenario" = crash-loop ]; then
       made() { count "navigate $start"; }
       expected=$((recoveries + 1))
@@ -100,7 +94,7 @@ case $scenario in
     ;;
   unresponsive)
     exited() { test "$(count 'process failed, kind 1')" -ge 1; }
-    until_seen exited || true
+    wait_for exited || true
     sleep 1
     check "a renderer that stops answering is not reloaded, twice" \
       bash -c "! tr -d '\r' <'$logs/stderr' | grep -A1 -xF 'fake runtime: process failed, kind 2' | grep -qxF 'fake runtime: reload'"
@@ -110,16 +104,15 @@ case $scenario in
     ;;
   close-first | close-remake)
     held() { has "controller held"; }
-    until_seen held || true
+    wait_for held || true
     check "the stand-in holds the web view's creation" held
     ;;
 esac
 
-window=$(xdotool search --onlyvisible --name '^Dromik$' 2>/dev/null | head -n1 || true)
+window=$(window '^Dromik$')
 check "the window \"Dromik\" is still shown" test -n "$window"
 if [ -n "$window" ]; then
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
+  press "$window" alt+F4
 fi
 wait_client_exit
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
@@ -128,7 +121,4 @@ case $scenario in
     check "and reports nothing" test "$(errors)" = 0 ;;
 esac
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- standard error:"; cat "$logs/stderr"
-  exit 1
-fi
+finish "$logs/stderr"

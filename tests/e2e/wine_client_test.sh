@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# wine_client_test.sh CLIENT_EXE WINE_RUN WORKDIR NAME [ARG...]
+# wine_client_test.sh SCENARIO
 # Runs the client under Wine, where no WebView2 runtime exists, in a private
-# prefix (a copy of a template booted once per build tree), with the given
-# arguments. Expects the shell's dialog about the missing runtime, dismisses
-# it as a user would, and checks that the start then fails with the set-up
-# report on standard error and exit status 101. The dialog speaks the user's
-# interface language: Russian when DROMIK_TEST_UI_LANGUAGE names a Russian
-# locale (Wine takes it from LANG), else English. Needs a display: run it
-# through with-display.sh.
+# prefix (a copy of a template booted once per build tree). Expects the
+# shell's dialog about the missing runtime, dismisses it as a user would, and
+# checks that the start then fails with the set-up report on standard error
+# and exit status 101. Scenarios:
+#   plain      no arguments
+#   arguments  arguments that other programs would act on: they change nothing
+#   russian    a Russian user interface (Wine takes it from LANG): the dialog
+#              speaks Russian; elsewhere it speaks English
+# Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe) and the harness's own
+# (wine_harness.sh). Needs a display: run it through with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/wine_harness.sh"
 
-exe=$1 wine_run=$2 work=$3 name=$4
-shift 4
-source "$(dirname "$0")/wine_prefix.sh"
+scenario=${1-}
+language=C.UTF-8
+arguments=()
+case $scenario in
+  plain) ;;
+  arguments) arguments=(--help --remote-debugging-port=9222 "https://elsewhere.example/" "кириллица и пробелы") ;;
+  russian) language=ru_RU.UTF-8 ;;
+  *) echo "usage: ${0##*/} plain|arguments|russian" >&2; exit 2 ;;
+esac
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
 
 title='^Dromik$'
 report='error while setting up the application: the Microsoft Edge WebView2 Runtime is not installed'
-language=${DROMIK_TEST_UI_LANGUAGE:-C.UTF-8}
 case $language in
   ru_*)
     box_text=$'Для работы Dromik нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.\n\nСкачайте среду выполнения Evergreen с https://developer.microsoft.com/microsoft-edge/webview2/, установите её и снова запустите Dromik.' ;;
@@ -26,22 +36,14 @@ esac
 
 # +msgbox writes each message box's text to standard error.
 export WINEDEBUG=-all,+msgbox
-wine_private_prefix "$wine_run" "$work" "$name"
+wine_private_prefix "client-missing-runtime-$scenario"
 export LANG=$language LC_ALL=$language
-client=
-wine_test_cleanup() { if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi; }
 
 # Output goes to files: Wine's children may hold a pipe open.
-wine "$exe" "$@" >"$logs/stdout" 2>"$logs/stderr" &
+wine "$exe" "${arguments[@]}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 
-box=
-for _ in $(seq 600); do
-  box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-  [ -n "$box" ] && break
-  kill -0 "$client" 2>/dev/null || break
-  sleep 0.1
-done
+box=$(wait_window "$title")
 check "the dialog \"Dromik\" appeared" test -n "$box"
 check "the dialog names the missing runtime and tells how to get it, in $language" \
   traced_box "$box_text" "$logs/stderr"
@@ -49,10 +51,7 @@ check "nothing is reported before the dialog is dismissed" \
   bash -c "! grep -qF 'error while setting up' '$logs/stderr'"
 check "the client waits for the dialog" kill -0 "$client"
 
-if [ -n "$box" ]; then
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-  xdotool key Return
-fi
+if [ -n "$box" ]; then press "$box" Return; fi
 wait_client_exit
 
 check "exit status 101 (got $status)" test "$status" = 101
@@ -61,7 +60,4 @@ check "no \"failed to start\" message on this path" \
   bash -c "! grep -qF 'Dromik desktop client failed to start' '$logs/stderr'"
 check "nothing on standard output" test ! -s "$logs/stdout"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- standard error:"; cat "$logs/stderr"
-  exit 1
-fi
+finish "$logs/stderr"

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# wine_package_test.sh CASE SETUP OLDER_SETUP CLIENT_EXE FAKE_RUNTIME_DLL WINE_RUN WORKDIR
-#                      PRODUCT IDENTIFIER PUBLISHER VERSION OLDER_VERSION
+# wine_package_test.sh CASE
 # The client's setup package under Wine, one case a run, each in a private
 # prefix copied from the booted template:
 #   states       one table of states, each run silently in a fresh prefix:
@@ -17,22 +16,37 @@
 #   read-only    a read-only client is replaced and removed (as an ordinary user)
 #   bootstrapper the package carrying the runtime's bootstrapper (a stand-in):
 #                installed, failed, hung, not needed; the notice after it
-# OLDER_SETUP is a package of the same client that calls itself OLDER_VERSION.
-# Needs with-display.sh. DROMIK_PACKAGE_SCREENSHOTS=<folder> keeps a PNG of
-# each page of the interactive case.
+# Environment: DROMIK_TEST_SETUP (the package), DROMIK_TEST_OLDER_SETUP (a
+# package of the same client that calls itself DROMIK_TEST_OLDER_VERSION),
+# DROMIK_TEST_BOOTSTRAPPED_SETUP (the package carrying the stand-in
+# bootstrapper), DROMIK_TEST_CLIENT (the dromik_desktop.exe they carry), the
+# names they were built with (DROMIK_TEST_PRODUCT, DROMIK_TEST_IDENTIFIER,
+# DROMIK_TEST_PUBLISHER, DROMIK_TEST_VERSION, DROMIK_SERVICE_ORIGIN),
+# DROMIK_TEST_HELPER (wine_installer_helper.exe), DROMIK_TEST_FAKE_RUNTIME,
+# the harness's own (wine_harness.sh) and wine-run.sh's locale and user
+# (DROMIK_WINE_LANG, DROMIK_WINE_USER). DROMIK_PACKAGE_SCREENSHOTS=<folder>
+# keeps a PNG of each page of the interactive case. Needs with-display.sh.
 set -euo pipefail
-
-case_name=$1 setup=$2 older=$3 client_exe=$4 fake=$5 wine_run=$6 work=$7
-helper=${DROMIK_TEST_HELPER:?the Windows test helper, wine_installer_helper.exe}
-product=$8 identifier=$9 publisher=${10} version=${11} older_version=${12}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_prefix.sh"
+source "$here/wine_harness.sh"
+
+case_name=${1:?usage: ${0##*/} CASE}
+setup=${DROMIK_TEST_SETUP:?dromik_setup.exe}
+older=${DROMIK_TEST_OLDER_SETUP:?an older dromik_setup.exe}
+client_exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
+fake=${DROMIK_TEST_FAKE_RUNTIME:?the stand-in runtime DLL}
+helper=${DROMIK_TEST_HELPER:?the Windows test helper, wine_installer_helper.exe}
+product=${DROMIK_TEST_PRODUCT:?the product name}
+identifier=${DROMIK_TEST_IDENTIFIER:?the application identifier}
+publisher=${DROMIK_TEST_PUBLISHER:?the publisher}
+version=${DROMIK_TEST_VERSION:?the version of the package}
+older_version=${DROMIK_TEST_OLDER_VERSION:?the version of the older package}
 
 export WINEDEBUG=-all,+msgbox
 title="Установка $product"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 entry="$uninstall_key\\$identifier"
-runtime_key='HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+runtime_key="HKCU\\$runtime_records\\$stable_channel"
 crlf=$'\r\n'
 download='https://developer.microsoft.com/microsoft-edge/webview2/'
 notice="Для работы $product нужна среда выполнения Microsoft Edge WebView2, а на этом компьютере её нет.$crlf${crlf}Открыть страницу, где её можно скачать? Установка $product продолжится в любом случае."
@@ -43,13 +57,12 @@ busy_notice="Установка или удаление $product уже идёт
 upgrade_notice() { echo "Сейчас установлен $product $older_version. Он будет обновлён до версии $version в той же папке «$install_win»; данные входа сохранятся."; }
 downgrade_notice() { echo "Сейчас установлена более новая версия $product: $version. Она будет заменена более старой версией $older_version; данные входа сохранятся.$crlf${crlf}Заменить новую версию старой?"; }
 same_notice() { echo "$product $version уже установлен в папку «$install_win». Он будет установлен заново; данные входа сохранятся."; }
-origin=${DROMIK_TEST_SERVICE_ORIGIN:?the service origin the package was built with}
-client=
+origin=${DROMIK_SERVICE_ORIGIN:?the service origin the package was built with}
 
 # A fresh prefix and the places in it, in Windows and Unix spelling.
 fresh_prefix() {
-  wine_private_prefix "$wine_run" "$work" "package-$case_name${1:+-$1}"
-  user=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1)
+  wine_private_prefix "package-$case_name${1:+-$1}"
+  user=$(prefix_user)
   local_win="C:\\users\\$user\\AppData\\Local"
   local_unix=$prefix/drive_c/users/$user/AppData/Local
   install_win="$local_win\\Programs\\$product"
@@ -61,10 +74,7 @@ fresh_prefix() {
   # The prefix's ANSI code page, in which a shortcut holds its target.
   code_page=cp$(sed -n 's/^"ACP"="\([0-9]*\)"$/\1/p' "$prefix/system.reg")
 }
-wine_test_cleanup() {
-  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
-  if [ -n "${locked:-}" ]; then chattr -i "$locked" 2>/dev/null || true; fi
-}
+wine_test_cleanup() { if [ -n "${locked:-}" ]; then chattr -i "$locked" 2>/dev/null || true; fi; }
 
 # setup EXE ARG...: runs a package to its end; its exit status in $status.
 setup() {
@@ -175,12 +185,6 @@ PY
 # box_shown TEXT: the installer showed a box with this text.
 box_shown() { traced_box "$1" "$logs/setup.err"; }
 boxes() { grep -c MSGBOX_OnInit "$logs/setup.err" 2>/dev/null || true; }
-# wait_for TEST...: polls a command for up to 60 s.
-wait_for() {
-  for _ in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-has_window() { [ -n "$(window_named "$@")" ]; }
 # installer_ends: waits up to 60 s for the package started as "$installer"
 # to end (ending it after that); its exit status in $status.
 installer_ends() {
@@ -190,17 +194,11 @@ installer_ends() {
 }
 has_entry() { [ "$(entry_count)" = 1 ]; }
 entry_says() { entry_values | grep -qxF "\"DisplayVersion\"=\"$1\""; }
-# new_window NAME BEFORE: a window of that name other than BEFORE shows.
-new_window() { [ -n "$(window_named "$1" "${2:-none}")" ]; }
-# The newest window of that title other than the installer's own (its
-# pages add an empty subcaption after a space).
-window_named() {
-  { xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null | grep -vxF "${2:-none}" || true; } | tail -n1
-}
-press_return() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Return
-}
+# window_named TITLE [BUT]: the newest window of that title other than BUT
+# (the package's pages add an empty subcaption after a space).
+window_named() { window "^$1 ?\$" "${2:-}"; }
+# has_window TITLE [BUT]: such a window shows.
+has_window() { window_shown "^$1 ?\$" "${2:-}"; }
 shot() {
   if [ -n "${DROMIK_PACKAGE_SCREENSHOTS:-}" ]; then
     sleep 1
@@ -239,9 +237,6 @@ start_interactive() {
   check "the installer's window \"$title\" shows" test -n "$main"
 }
 
-# The stand-in runtime recorded for this user, as its installer leaves it.
-record_runtime() { stand_in_runtime "$fake" HKCU; }
-
 case $case_name in
 install)
   fresh_prefix
@@ -279,7 +274,7 @@ upgrade)
   wine "$older" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   installer=$!
   check "a downgrade says so plainly" wait_for box_shown "$(downgrade_notice)"
-  press_return "$(window_named "$title")"
+  press "$(window_named "$title")" Return
   status=0
   wait "$installer" || status=$?
   check "... its default answer cancels: exit 1 (got $status)" test "$status" = 1
@@ -290,15 +285,14 @@ upgrade)
   wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   installer=$!
   check "a second install of the same version says so" wait_for box_shown "$(same_notice)"
-  press_return "$(window_named "$title")"
+  press "$(window_named "$title")" Return
   check "... and installs anew" wait_for bash -c 'test -n "$(find "$1" -newer "$2" 2>/dev/null)"' _ \
     "$install_unix/uninstall.exe" "$logs/before-reinstall"
   # No runtime here: its notice comes first; "No" leaves the browser closed.
   check "... then says the runtime is missing" wait_for box_shown "$notice"
-  xdotool windowactivate --sync "$(window_named "$title")" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Tab Return
+  press "$(window_named "$title")" Tab Return
   sleep 2
-  press_return "$(window_named "$title")"
+  press "$(window_named "$title")" Return
   installer_ends
   check "... ending with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
@@ -311,14 +305,14 @@ upgrade)
     wine "$setup" >>"$logs/setup.out" 2>"$logs/locked.err" &
     installer=$!
     wait_for traced_box "$(same_notice)" "$logs/locked.err" || true
-    press_return "$(window_named "$title")"
+    press "$(window_named "$title")" Return
     check "an upgrade into a folder it cannot write says what to do" \
       wait_for traced_box "Не удалось записать в папку «$install_win». Проверьте, что в неё можно записывать, и запустите установку снова. Ничего не изменено." "$logs/locked.err"
     sleep 1
-    press_return "$(window_named "$title")"
+    press "$(window_named "$title")" Return
     # The page then says the install stopped; its button closes it.
     sleep 2
-    press_return "$(window_named "$title")"
+    press "$(window_named "$title")" Return
     installer_ends
     check "... and ends with 4 (got $status)" test "$status" = 4
     chattr -i "$locked"
@@ -354,10 +348,10 @@ uninstall)
   # The page takes keys once it is drawn, a moment after its window shows.
   sleep 1
   shot uninstall
-  press_return "$(window_named "Удаление $product")"
+  press "$(window_named "Удаление $product")" Return
   check "an interactive uninstall goes to its end" wait_for no_entry
   sleep 2
-  press_return "$(window_named "Удаление $product")"
+  press "$(window_named "Удаление $product")" Return
   wineserver -w
   nothing_installed
   check "... and keeps the browsing data by default" \
@@ -389,7 +383,7 @@ uninstall)
 
 running)
   fresh_prefix
-  record_runtime
+  stand_in_runtime HKCU
   setup "$older" /S
   installed_as "$install_win" "$install_unix" "$older_version"
   FAKE_WEBVIEW2_OUTCOME=0 wine "$install_unix/$(basename "$client_exe")" >"$logs/client.out" 2>"$logs/client.err" &
@@ -411,7 +405,7 @@ running)
   # straight to replacing the client.
   check "the installer says it will upgrade" wait_for box_shown "$(upgrade_notice)"
   upgrade_box=$(window_named "$title")
-  press_return "$upgrade_box"
+  press "$upgrade_box" Return
   wait_for bash -c "! xdotool search --onlyvisible --name '^$title ?\$' | grep -qxF '$upgrade_box'" || true
   wait_for has_window "$title" || true
   main=$(window_named "$title")
@@ -419,16 +413,15 @@ running)
   check "the installer says the client runs" wait_for box_shown "$running_notice"
   box=$(window_named "$title" "$main")
   installed_as "$install_win" "$install_unix" "$older_version"
-  xdotool windowactivate --sync "$client_window" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers alt+F4
+  press "$client_window" alt+F4
   wait_for bash -c "! kill -0 $client 2>/dev/null" || true
   client=
-  press_return "$box"
+  press "$box" Return
   check "once it is closed, the install goes on" wait_for entry_says "$version"
   sleep 1
   before=$(window_named "$product")
-  press_return "$main"
-  check "the last page starts the client" wait_for new_window "$product" "$before"
+  press "$main" Return
+  check "the last page starts the client" wait_for has_window "$product" "$before"
   status=0
   wait "$installer" || status=$?
   check "the interactive install ends with 0 (got $status)" test "$status" = 0
@@ -441,12 +434,11 @@ running)
   wait_for has_window "$un_title" || true
   un_main=$(window_named "$un_title")
   check "the uninstaller's window \"$un_title\" shows" test -n "$un_main"
-  press_return "$un_main"
+  press "$un_main" Return
   check "the uninstaller says the client runs, in words for removing" wait_for box_shown "$uninstall_running_notice"
-  xdotool windowactivate --sync "$(window_named "$un_title" "$un_main")" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers Escape
+  press "$(window_named "$un_title" "$un_main")" Escape
   check "a cancel there says nothing was removed" wait_for box_shown "$uninstall_cancelled"
-  press_return "$(window_named "$un_title" "$un_main")"
+  press "$(window_named "$un_title" "$un_main")" Return
   wait_for no_uninstaller_copy || true
   check "... and the uninstaller ends" no_uninstaller_copy
   installed_as "$install_win" "$install_unix" "$version"
@@ -463,22 +455,22 @@ interactive)
   wine "$setup" >>"$logs/setup.out" 2>>"$logs/setup.err" &
   second=$!
   check "an interactive second run says why it stops" wait_for box_shown "$busy_notice"
-  press_return "$(window_named "$title" "$main")"
+  press "$(window_named "$title" "$main")" Return
   status=0
   wait "$second" || status=$?
   check "... and ends with 6 (got $status)" test "$status" = 6
   check "... installing nothing" test -z "$(export_key "$entry")"
   shot directory
-  press_return "$main"
+  press "$main" Return
   check "the notice of the missing runtime shows" wait_for box_shown "$notice"
   box=$(window_named "$title" "$main")
   shot notice
-  press_return "$box"
+  press "$box" Return
   check "its default answer opens the download page" wait_for grep -qxF "$download" "$logs/opened.txt"
   check "the install goes on to the end" wait_for has_entry
   sleep 1
   shot finish
-  press_return "$main"
+  press "$main" Return
   status=0
   wait "$installer" || status=$?
   check "the interactive install ends with 0 (got $status)" test "$status" = 0
@@ -492,19 +484,19 @@ read-only)
   # A read-only client (left so by a copy tool or a restore) is replaced and
   # removed like any other; only a running one is "running". Wine run by root
   # ignores read-only files, so this case runs as an ordinary user made here,
-  # in a work folder of that user's; as any other user it runs as that user.
+  # with the same settings and a work folder of that user's in the work
+  # folder; as any other user it runs as that user.
   if [ "$(id -u)" = 0 ]; then
     runner=dromik-package-test
     id "$runner" >/dev/null 2>&1 ||
       useradd --system --create-home --home-dir "/var/tmp/$runner" --shell /bin/bash "$runner"
-    userwork=$(mktemp -d)
+    userwork=$DROMIK_WINE_WORK/$runner
+    mkdir -p "$userwork"
     chown "$runner" "$userwork"
+    mapfile -t settings < <(compgen -e | grep '^DROMIK_' | while read -r name; do echo "$name=${!name}"; done)
     status=0
     runuser -u "$runner" -- env DISPLAY="$DISPLAY" HOME="/var/tmp/$runner" \
-      DROMIK_TEST_SERVICE_ORIGIN="$origin" DROMIK_TEST_HELPER="$helper" \
-      DROMIK_WINE_LANG="${DROMIK_WINE_LANG-}" DROMIK_WINE_USER="${DROMIK_WINE_USER-}" "$0" read-only "$setup" "$older" "$client_exe" "$fake" \
-      "$wine_run" "$userwork" "$product" "$identifier" "$publisher" "$version" "$older_version" || status=$?
-    rm -rf "$userwork"
+      "${settings[@]}" DROMIK_WINE_WORK="$userwork" "$0" read-only || status=$?
     exit "$status"
   fi
   fresh_prefix
@@ -669,7 +661,7 @@ bootstrapper)
     record=$logs/bootstrapper-$row.txt
     rm -f "$record"
     export FAKE_BOOTSTRAPPER_RECORD="Z:${record//\//\\}" FAKE_BOOTSTRAPPER_OUTCOME=$outcome
-    if [ "$before" = recorded ]; then record_runtime; fi
+    if [ "$before" = recorded ]; then stand_in_runtime HKCU; fi
     # Timed without setup(), which waits for every Wine program to end.
     started=$(date +%s)
     status=0
@@ -706,14 +698,14 @@ EOF
   record=$logs/bootstrapper-interactive.txt
   export FAKE_BOOTSTRAPPER_RECORD="Z:${record//\//\\}" FAKE_BOOTSTRAPPER_OUTCOME=fail
   start_interactive "$bootstrapped"
-  press_return "$main"
+  press "$main" Return
   check "the notice of the missing runtime shows" wait_for box_shown "$notice"
   check "... after the bootstrapper ran" test "$(cat "$record" 2>/dev/null)" = "/silent /install"
-  press_return "$(window_named "$title" "$main")"
+  press "$(window_named "$title" "$main")" Return
   check "its default answer opens the download page" wait_for grep -qxF "$download" "$logs/opened.txt"
   check "the install goes on to the end" wait_for has_entry
   sleep 1
-  press_return "$main"
+  press "$main" Return
   installer_ends
   check "the interactive install ends with 9 (got $status)" test "$status" = 9
   ;;
@@ -724,7 +716,4 @@ EOF
   ;;
 esac
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- installer's standard error:"; cat "$logs/setup.err" 2>/dev/null || true
-  exit 1
-fi
+finish "$logs/setup.err"

@@ -13,23 +13,22 @@
 #   - a wrong password fails the build with a message that says so, and
 #     leaves neither the file it could not sign nor a scratch copy.
 # Settings, from the environment:
-#   DROMIK_WINE_RUN        cmake/wine-run.sh
-#   DROMIK_TEST_WORK       a folder for the builds, the prefix and the logs
 #   DROMIK_TEST_HELPER     wine_installer_helper.exe
-#   DROMIK_TEST_BOOTSTRAPPER, DROMIK_TEST_FAKE_RUNTIME, DROMIK_TEST_BRIDGE
+#   DROMIK_TEST_BOOTSTRAPPER, DROMIK_TEST_FAKE_RUNTIME, PELVANE_BRIDGE
 #                          the stand-ins
 #   DROMIK_TEST_PRODUCT, DROMIK_TEST_IDENTIFIER  the product's name and
 #                          identifier (the release keeps them)
+# and the harness's own (wine_harness.sh); the builds and their logs go to
+# release/ in its work folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-source "$here/wine_prefix.sh"
+source "$here/wine_harness.sh"
 
-wine_run=${DROMIK_WINE_RUN:?cmake/wine-run.sh}
-work=${DROMIK_TEST_WORK:?a work folder}/release
+work=${DROMIK_WINE_WORK:?the work folder of the Wine tests}/release
 helper=${DROMIK_TEST_HELPER:?wine_installer_helper.exe}
 bootstrapper=${DROMIK_TEST_BOOTSTRAPPER:?the stand-in bootstrapper}
-bridge_given=${DROMIK_TEST_BRIDGE:?the bridge a release carries (here the stand-in, unsigned)}
+bridge_given=${PELVANE_BRIDGE:?the bridge a release carries (here the stand-in, unsigned)}
 fake=${DROMIK_TEST_FAKE_RUNTIME:?the stand-in runtime DLL}
 origin=https://release.dromik.test
 version=2.3.4
@@ -85,8 +84,8 @@ done
 check "the bridge that pelvane_setup carries is signed" signed "$bridge"
 
 # The signed package under Wine, with no runtime: the bootstrapper installs it.
-wine_private_prefix "$wine_run" "$work" release
-user=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1)
+wine_private_prefix release
+user=$(prefix_user)
 install_unix=$prefix/drive_c/users/$user/AppData/Local/Programs/$product
 entry="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$identifier"
 record=$logs/bootstrapper.txt
@@ -136,9 +135,5 @@ wrong_password client src/dromik_desktop.exe "cannot sign .*dromik_desktop.exe: 
 touch "$source_copy/package/dromik_setup.nsi"
 wrong_password package package/dromik_setup.exe "cannot sign .*: osslsigncode failed (a wrong password"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- the failed builds' output:"
-  tail -n 20 "$work"/wrong-*.log 2>/dev/null || true
-  exit 1
-fi
-echo "all passed"
+if [ "$failures" -eq 0 ]; then echo "all passed"; fi
+finish "$work"/wrong-*.log

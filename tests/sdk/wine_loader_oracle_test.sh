@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# wine_loader_oracle_test.sh CLIENT_EXE OFFICIAL_PROBE_EXE OUR_PROBE_EXE RUNTIME_CHECK_EXE
-#                            OFFICIAL_LOADER_DLL FAKE_RUNTIME_DLL HELPER_EXE WINE_RUN WORKDIR
+# wine_loader_oracle_test.sh
 # Our runtime lookup against the official loader of the WebView2 SDK, under
 # Wine, over one table of machine states, each at the integrity level the
-# choice depends on. For each state the official loader (driven by
-# OFFICIAL_PROBE_EXE, with no options of its own) and ours each start the
+# choice depends on. For each state the official loader (driven by the
+# official probe, with no options of its own) and ours each start the
 # stand-in runtime, which records what it receives; both must load the same
 # runtime file (or none), as the same runtime type, with the same
 # browsing-data folder override and the same extra browser arguments.
@@ -13,7 +12,7 @@
 # official loader obeys no WEBVIEW2_* variable and no per-user policy at High.
 # Wine starts every process at High and cannot lower a token's label, so each
 # probe answers the integrity query itself (tests/sdk/integrity_hook.hpp): at
-# Medium, OUR_PROBE_EXE (the client's own lookup and environment creation,
+# Medium, our probe (the client's own lookup and environment creation,
 # copied in under the client's name) meets the official loader told Medium;
 # at High, the client itself, as Wine starts it, meets the official loader
 # told High. Everything else both read is the real prefix.
@@ -22,21 +21,28 @@
 # TargetCompatibleBrowserVersion is 86.0.616.0, the oldest runtime our
 # declarations need; the official loader passes on the application's or, as
 # for this probe, none. The stand-in fails environment creation, so each start
-# ends at once. HELPER_EXE holds a file open for the "held" state. Needs
-# with-display.sh.
+# ends at once. The test helper holds a file open for the "held" state.
+#
+# Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_TEST_OFFICIAL_PROBE
+# and DROMIK_TEST_OUR_PROBE (the two probes), DROMIK_TEST_RUNTIME_CHECK
+# (runtime_check.exe), DROMIK_TEST_OFFICIAL_LOADER (the SDK's
+# WebView2Loader.dll), DROMIK_TEST_HELPER (wine_installer_helper.exe),
+# DROMIK_TEST_FAKE_RUNTIME and the harness's own (tests/e2e/wine_harness.sh).
+# Needs with-display.sh.
 set -euo pipefail
+source "$(dirname "$0")/../e2e/wine_harness.sh"
 
-exe=$1 official_probe=$2 our_probe=$3 runtime_check=$4 official=$5 fake=$6 helper=$7 wine_run=$8
-work=$9
-source "$(dirname "$0")/../e2e/wine_prefix.sh"
+exe=${DROMIK_TEST_CLIENT:?dromik_desktop.exe}
+official_probe=${DROMIK_TEST_OFFICIAL_PROBE:?official_loader_probe.exe}
+our_probe=${DROMIK_TEST_OUR_PROBE:?our_loader_probe.exe}
+runtime_check=${DROMIK_TEST_RUNTIME_CHECK:?runtime_check.exe}
+official=${DROMIK_TEST_OFFICIAL_LOADER:?WebView2Loader.dll of the SDK}
+helper=${DROMIK_TEST_HELPER:?wine_installer_helper.exe}
 
 export WINEDEBUG=-all,+msgbox
-wine_private_prefix "$wine_run" "$work" loader-oracle
-client= holder=
-wine_test_cleanup() {
-  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
-  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; fi
-}
+wine_private_prefix loader-oracle
+holder=
+wine_test_cleanup() { if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; fi; }
 
 # Both probes in one folder, so that a relative runtime folder means the same
 # to both; ours under the client's name, so that the client's policies apply.
@@ -46,30 +52,21 @@ cp "$official_probe" "$prefix/drive_c/probe/official_loader_probe.exe"
 cp "$our_probe" "$prefix/drive_c/probe/dromik_desktop.exe"
 cp "$helper" "$prefix/drive_c/probe/helper.exe"
 cp "$runtime_check" "$prefix/drive_c/probe/runtime_check.exe"
-install() {  # install FOLDER_UNDER_C
-  mkdir -p "$prefix/drive_c/$1/EBWebView/x64"
-  cp "$fake" "$prefix/drive_c/$1/EBWebView/x64/EmbeddedBrowserWebView.dll"
-}
-install machine/130.0.2849.80
-install machine/129.0.2792.79
-install user/131.0.2903.70
-install beta/131.0.2903.9
-install dev/132.0.2917.0
-install canary/133.0.2950.0
-install internal/134.0.3000.0
-install old/85.0.564.40
-install suffix/130.0.2849.80-old
-install fixed
-install probe/runtime
+for folder in machine/130.0.2849.80 machine/129.0.2792.79 user/131.0.2903.70 beta/131.0.2903.9 \
+  dev/132.0.2917.0 canary/133.0.2950.0 internal/134.0.3000.0 old/85.0.564.40 suffix/130.0.2849.80-old \
+  fixed probe/runtime; do
+  stand_in_runtime_at "$folder"
+done
 mkdir -p "$prefix/drive_c/gone/129.0.2792.79"
 
-guid_stable='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
+guid_stable=$stable_channel
 guid_beta='{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}'
 guid_dev='{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}'
 guid_canary='{65C35B14-6C1D-4122-AC46-7148CC9D6497}'
 guid_internal='{BE59E8FD-089A-411B-A3B0-051D9E417818}'
+# The machine's records as a 32-bit program sees them (reg's /reg:32).
 machine='HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\EdgeUpdate\ClientState'
-user='HKEY_CURRENT_USER\Software\Microsoft\EdgeUpdate\ClientState'
+user="HKEY_CURRENT_USER\\$runtime_records"
 policy_machine='HKEY_LOCAL_MACHINE\Software\Policies\Microsoft\Edge\WebView2'
 policy_user='HKEY_CURRENT_USER\Software\Policies\Microsoft\Edge\WebView2'
 apps=(official_loader_probe.exe dromik_desktop.exe)
@@ -143,7 +140,7 @@ state() {
   wine regedit /S 'C:\state.reg' >/dev/null 2>&1 || true
   # regedit under Wine writes hex(2) values wrongly; reg does not.
   if [ "$1" = expand ]; then
-    wine reg add "HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\$guid_stable" /v EBWebView \
+    wine reg add "HKCU\\$runtime_records\\$guid_stable" /v EBWebView \
       /t REG_EXPAND_SZ /d '%SystemDrive%\user\131.0.2903.70' /f >/dev/null 2>&1
   fi
 }
@@ -198,11 +195,7 @@ run_ours() {
   mapfile -t settings < <(variables "$1")
   env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 "${start[@]}" >"$out.out" 2>"$out.err" &
   client=$!
-  for _ in $(seq 600); do
-    kill -0 "$client" 2>/dev/null || break
-    grep -qF MSGBOX_OnInit "$out.err" && break
-    sleep 0.1
-  done
+  wait_for grep -qF MSGBOX_OnInit "$out.err" || true
   kill "$client" 2>/dev/null || true
   wait "$client" 2>/dev/null || true
   client=
@@ -310,7 +303,4 @@ for row in "${rows[@]}"; do
   done
 done
 
-if [ "$failures" -ne 0 ]; then
-  for f in "$logs"/*.err; do echo "--- $f:"; tr -d '\r' <"$f"; done
-  exit 1
-fi
+finish "$logs"/*.err
