@@ -22,14 +22,12 @@ import time
 
 import wine_bridge_raw
 import wine_harness
-from wine_harness import SLOW, Checks, Failed, wait_for
+from wine_harness import SLOW, check, require, wait_for, windows
 
 PORT = 24892
 # Where the bridge is installed in the prefix, as Windows names it.
 APP = r"C:\Pelvane"
 EXE = APP + r"\Pelvane.exe"
-
-checks = Checks()
 
 
 def ask(method="GET", path="/status", headers=(), body=None, timeout=5):
@@ -96,7 +94,7 @@ class Bridge:
 
 def wait_until_serving():
     """The first Wine start in a prefix is slow."""
-    wait_for("the bridge to serve", serving, seconds=30)
+    require("timed out waiting for the bridge to serve", wait_for(serving, seconds=30))
 
 
 # ---------------------------------------------------------------- scenarios
@@ -109,10 +107,10 @@ def image():
     system = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "ws2_32.dll", "user32.dll", "advapi32.dll"}
     imports = {e.dll.decode().lower() for e in pe.DIRECTORY_ENTRY_IMPORT}
     groups = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == pefile.RESOURCE_TYPE["RT_GROUP_ICON"]]
-    checks("x86-64 machine", pe.FILE_HEADER.Machine == 0x8664)
-    checks("windows GUI subsystem", pe.OPTIONAL_HEADER.Subsystem == 2)
-    checks(f"system imports only ({sorted(imports)})", imports <= system)
-    checks("an icon group", bool(groups))
+    check("x86-64 machine", pe.FILE_HEADER.Machine == 0x8664)
+    check("windows GUI subsystem", pe.OPTIONAL_HEADER.Subsystem == 2)
+    check(f"system imports only ({sorted(imports)})", imports <= system)
+    check("an icon group", bool(groups))
 
 
 def answers_http(bridge):
@@ -120,34 +118,34 @@ def answers_http(bridge):
     running = bridge.start()
     wait_until_serving()
     answer = status()
-    checks("/status answers ready JSON with no last URL",
-           answer["service"] == "pelvane" and answer["status"] == "ready" and answer["last_url"] is None)
-    checks("/status is JSON", "Content-Type: application/json" in ask()[1])
+    check("/status answers ready JSON with no last URL",
+          answer["service"] == "pelvane" and answer["status"] == "ready" and answer["last_url"] is None)
+    check("/status is JSON", "Content-Type: application/json" in ask()[1])
 
     head = ask(headers=[("Origin", service)])[1]
-    checks("the service origin may read /status", f"Access-Control-Allow-Origin: {service}" in head)
+    check("the service origin may read /status", f"Access-Control-Allow-Origin: {service}" in head)
     head = ask(headers=[("Origin", "https://evil.example")])[1]
-    checks("another origin is refused", "HTTP/1.1 403 Forbidden" in head)
-    checks("another origin gets no CORS header", lacks_prefix(head, "Access-Control-Allow-Origin"))
+    check("another origin is refused", "HTTP/1.1 403 Forbidden" in head)
+    check("another origin gets no CORS header", lacks_prefix(head, "Access-Control-Allow-Origin"))
 
     preflight = [("Access-Control-Request-Method", "GET"), ("Access-Control-Request-Private-Network", "true")]
     head = ask("OPTIONS", headers=[*preflight, ("Origin", service)])[1]
-    checks("private-network preflight from the service origin: 204", "HTTP/1.1 204 No Content" in head)
-    checks("  allows the origin", f"Access-Control-Allow-Origin: {service}" in head)
-    checks("  allows the private network", "Access-Control-Allow-Private-Network: true" in head)
-    checks("  allows GET", "Access-Control-Allow-Methods: GET, HEAD" in head)
+    check("private-network preflight from the service origin: 204", "HTTP/1.1 204 No Content" in head)
+    check("  allows the origin", f"Access-Control-Allow-Origin: {service}" in head)
+    check("  allows the private network", "Access-Control-Allow-Private-Network: true" in head)
+    check("  allows GET", "Access-Control-Allow-Methods: GET, HEAD" in head)
     head = ask("OPTIONS", headers=[*preflight, ("Origin", "https://evil.example")])[1]
-    checks("private-network preflight from another origin: 403", "HTTP/1.1 403 Forbidden" in head)
-    checks("  with no private-network grant", lacks_prefix(head, "Access-Control-Allow-Private-Network"))
+    check("private-network preflight from another origin: 403", "HTTP/1.1 403 Forbidden" in head)
+    check("  with no private-network grant", lacks_prefix(head, "Access-Control-Allow-Private-Network"))
 
-    checks("unknown path: 404", ask(path="/index.html")[0] == 404)
+    check("unknown path: 404", ask(path="/index.html")[0] == 404)
     head = ask("DELETE")[1]
-    checks("DELETE /status: 405", "HTTP/1.1 405 Method Not Allowed" in head)
-    checks("  with Allow", "Allow: GET, HEAD, OPTIONS" in head)
-    checks("a rebound host name is refused", ask(headers=[("Host", f"rebind.evil.example:{PORT}")])[0] == 403)
+    check("DELETE /status: 405", "HTTP/1.1 405 Method Not Allowed" in head)
+    check("  with Allow", "Allow: GET, HEAD, OPTIONS" in head)
+    check("a rebound host name is refused", ask(headers=[("Host", f"rebind.evil.example:{PORT}")])[0] == 403)
 
-    checks("hostile raw clients", wine_bridge_raw.main() == 0)
-    checks("the bridge is still running", running.poll() is None)
+    check("hostile raw clients", wine_bridge_raw.main() == 0)
+    check("the bridge is still running", running.poll() is None)
 
 
 def hands_off(bridge):
@@ -155,25 +153,25 @@ def hands_off(bridge):
     first = "dromik-bridge:connect?device=laser"
     running = bridge.start(first)
     wait_until_serving()
-    checks("a first copy started with a URL keeps it", status()["last_url"] == first)
+    check("a first copy started with a URL keeps it", status()["last_url"] == first)
 
     second = r'dromik-bridge:open?name="job%201"&dir=C:\jobs'
-    checks("a second copy with a URL hands it over and exits", exits_with(bridge.start(second), 0))
-    checks("  the running copy shows it", status()["last_url"] == second)
-    checks("  JSON-escaped", rb'"last_url":"dromik-bridge:open?name=\"job%201\"&dir=C:\\jobs"' in ask()[2])
+    check("a second copy with a URL hands it over and exits", exits_with(bridge.start(second), 0))
+    check("  the running copy shows it", status()["last_url"] == second)
+    check("  JSON-escaped", rb'"last_url":"dromik-bridge:open?name=\"job%201\"&dir=C:\\jobs"' in ask()[2])
 
     for bad in ("https://evil.example/", "dromik-bridge:тест", "dromik-bridge:" + "a" * 3000):
-        checks(f"a copy with a bad argument ({bad[:24]}) exits quietly", exits_with(bridge.start(bad), 0))
-    checks("a copy with two arguments exits quietly",
-           exits_with(bridge.start("dromik-bridge:one", "dromik-bridge:two"), 0))
-    checks("  none of them reached the running copy", status()["last_url"] == second)
+        check(f"a copy with a bad argument ({bad[:24]}) exits quietly", exits_with(bridge.start(bad), 0))
+    check("a copy with two arguments exits quietly",
+          exits_with(bridge.start("dromik-bridge:one", "dromik-bridge:two"), 0))
+    check("  none of them reached the running copy", status()["last_url"] == second)
 
-    checks("a second copy without arguments exits quietly", exits_with(bridge.start(), 0))
-    checks("the first copy still serves", running.poll() is None)
+    check("a second copy without arguments exits quietly", exits_with(bridge.start(), 0))
+    check("the first copy still serves", running.poll() is None)
 
     code = ask("POST", "/handoff", headers=[("Origin", service)], body=b"dromik-bridge:from-a-page")[0]
-    checks("a page cannot hand a URL over", code == 403)
-    checks("  the last URL is unchanged", status()["last_url"] == second)
+    check("a page cannot hand a URL over", code == 403)
+    check("  the last URL is unchanged", status()["last_url"] == second)
 
 
 def start_script(bridge):
@@ -182,11 +180,7 @@ def start_script(bridge):
     script = prefix.start(["cmd", "/c", APP + r"\PELVANE-START.cmd"], "cmd",
                           cwd=os.path.join(prefix.path, "drive_c"))
     script.wait(timeout=SLOW)
-    try:
-        wait_until_serving()
-        checks("the start script starts a serving bridge", True)
-    except Failed:
-        checks("the start script starts a serving bridge", False)
+    check("the start script starts a serving bridge", wait_for(serving, seconds=30))
 
     # Killed by force, the bridge frees its port and its file at once, so that
     # an update can replace it.
@@ -200,24 +194,22 @@ def start_script(bridge):
             replaced = True
             break
         time.sleep(0.25)
-    checks("a killed bridge's executable can be replaced", replaced)
-    checks("  and its port is free", not serving())
+    check("a killed bridge's executable can be replaced", replaced)
+    check("  and its port is free", not serving())
 
 
 def shows_no_window(bridge):
     def visible_windows():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        return sorted(found.stdout.split())
+        return sorted(windows(""))
 
     # Neither a serving copy nor one that hands over and exits shows a window.
     before = visible_windows()
     running = bridge.start()
     wait_until_serving()
-    checks("a handing copy exits", exits_with(bridge.start("dromik-bridge:shown?no"), 0))
+    check("a handing copy exits", exits_with(bridge.start("dromik-bridge:shown?no"), 0))
     time.sleep(1)
-    checks("no window has appeared", visible_windows() == before)
-    checks("the bridge is still running", running.poll() is None)
+    check("no window has appeared", visible_windows() == before)
+    check("the bridge is still running", running.poll() is None)
 
     # Control: the probe does see a Wine program that opens a window.
     bridge.prefix.start(["notepad"], "notepad")
@@ -227,7 +219,7 @@ def shows_no_window(bridge):
             appeared = True
             break
         time.sleep(0.5)
-    checks("(control) the probe sees a window that Wine opens", appeared)
+    check("(control) the probe sees a window that Wine opens", appeared)
 
 
 SCENARIOS = {
@@ -238,30 +230,17 @@ SCENARIOS = {
 }
 
 
-def run(name):
-    """Runs one scenario; the logs of a failed one are kept."""
-    if name == "image":
-        image()
-        return None
-    if serving():
-        sys.exit(f"port {PORT} is already served by something else")
-    prefix = wine_harness.Prefix()
-    try:
-        SCENARIOS[name](Bridge(prefix))
-    except Failed as failure:
-        print(f"FAILED {name}: {failure}", file=sys.stderr)
-        checks.failures += 1
-    finally:
-        prefix.close(keep_logs=checks.failures > 0)
-    return prefix.work
-
-
 def main():
     if len(sys.argv) != 2 or sys.argv[1] not in ("image", *SCENARIOS):
         sys.exit(f"usage: {sys.argv[0]} {{image|{'|'.join(SCENARIOS)}}}")
-    logs = run(sys.argv[1])
-    if checks.failures:
-        sys.exit(f"{checks.failures} check(s) failed" + (f"; logs in {logs}" if logs else ""))
+    name = sys.argv[1]
+    if name == "image":
+        image()
+        wine_harness.finish(name)
+        return
+    if serving():
+        sys.exit(f"port {PORT} is already served by something else")
+    wine_harness.run(name, lambda prefix: SCENARIOS[name](Bridge(prefix)), wine_harness.Prefix("bridge-" + name))
 
 
 if __name__ == "__main__":

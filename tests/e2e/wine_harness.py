@@ -1,51 +1,92 @@
-"""What the Python Wine tests share: a private prefix set up by
-cmake/wine-run.sh, the programs started in it, checks and waits.
+"""What the Python Wine tests share, with the same words for the same things
+as the shell tests' wine_harness.sh: a private prefix (wine_prefix.sh decides
+where), the programs started in it, counted checks and the end that reports
+them, bounded waits, and the windows a test looks for and the keys it presses.
 
-Environment: DROMIK_WINE_RUN (cmake/wine-run.sh), DROMIK_WINE_TEMPLATE (the
-template prefix the private ones are copied from, booted on first use).
+Environment: DROMIK_WINE_RUN (cmake/wine-run.sh) and DROMIK_WINE_WORK (the
+work folder of the template prefix, the private ones and their logs).
 """
 
 import os
 import shutil
 import subprocess
-import tempfile
+import sys
 import time
 
 # Time allowed for Wine to bring up a program on a busy machine.
 SLOW = 120
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+failures = 0
 
 
 class Failed(Exception):
     pass
 
 
-def check(condition, what):
-    """A check that ends the scenario."""
+def check(what, condition):
+    """A check that is counted and reported one a line, the test going on
+    after a failed one; `finish` ends the test failed."""
+    global failures
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    failures += not condition
+    return condition
+
+
+def require(what, condition):
+    """A check that ends the scenario when it fails, for what the rest of it
+    stands on: raises Failed, saying `what` went wrong. Gives the condition
+    back."""
     if not condition:
         raise Failed(what)
+    return condition
 
 
-class Checks:
-    """Checks that are counted and reported one a line, the scenario going on
-    after a failed one."""
-
-    def __init__(self):
-        self.failures = 0
-
-    def __call__(self, what, condition):
-        print(("ok   " if condition else "FAIL ") + what, flush=True)
-        self.failures += not condition
-        return condition
+def finish(name, logs=None):
+    """The end of a test: after a failed check it says how many failed and
+    where the logs are, and exits 1; otherwise it says the test passed."""
+    if failures:
+        sys.exit(f"{name}: {failures} check(s) failed" + (f"; logs in {logs}" if logs else ""))
+    print(f"passed {name}")
 
 
-def wait_for(what, probe, seconds=SLOW):
+def run(name, scenario, prefix):
+    """Runs the scenario in the prefix and ends the test (`finish`): a
+    scenario that ended on a failed `require` counts as a failed check. The
+    prefix is closed either way."""
+    try:
+        scenario(prefix)
+    except Failed as failure:
+        check(f"{name}: {failure}", False)
+    finally:
+        prefix.close()
+    finish(name, prefix.logs)
+
+
+def wait_for(probe, seconds=SLOW):
+    """The probe's first true value, asked every 0.2 s for up to `seconds`;
+    its last (false) value when time ran out."""
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while True:
         value = probe()
-        if value:
+        if value or time.monotonic() >= deadline:
             return value
         time.sleep(0.2)
-    raise Failed(f"timed out waiting for {what}")
+
+
+def windows(title):
+    """The visible windows whose name matches the regular expression, oldest
+    first."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return found.stdout.split()
+
+
+def press(window, *keys):
+    """Brings the window forward and presses the keys in it."""
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
 
 
 def read(path):
@@ -54,32 +95,32 @@ def read(path):
 
 
 class Prefix:
-    """A private copy of the template prefix, in a work folder of its own that
-    also takes the programs' output."""
+    """A private copy of the template prefix, and a logs folder of its own
+    that takes the programs' output and is their working folder."""
 
-    def __init__(self):
-        self.work = tempfile.mkdtemp(prefix="dromik-wine-")
-        self.path = os.path.join(self.work, "prefix")
+    def __init__(self, name):
         # WINEDEBUG=-all here whatever the caller had: each start says its own.
         outer = {k: v for k, v in os.environ.items() if k != "WINEDEBUG"}
-        settings = subprocess.run(
-            [os.environ["DROMIK_WINE_RUN"], "--env"], check=True, stdout=subprocess.PIPE, text=True,
-            env=dict(outer, DROMIK_WINEPREFIX=self.path, DROMIK_WINE_TEMPLATE=os.environ["DROMIK_WINE_TEMPLATE"]))
-        self.env = dict(outer, **dict(line.split("=", 1) for line in settings.stdout.splitlines()))
+        settings = subprocess.run([os.path.join(HERE, "wine_prefix.sh"), name], check=True,
+                                  stdout=subprocess.PIPE, text=True, env=outer)
+        wine = dict(line.split("=", 1) for line in settings.stdout.splitlines())
+        self.logs = wine.pop("DROMIK_WINE_LOGS")
+        self.path = wine["WINEPREFIX"]
+        self.env = dict(outer, **wine)
 
     def wine(self, args, **kwargs):
         """A Wine program run to its end; its standard output is kept."""
         return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, timeout=SLOW, cwd=self.work, **kwargs)
+                              stderr=subprocess.DEVNULL, timeout=SLOW, cwd=self.logs, **kwargs)
 
     def start(self, args, name, debug="-all", cwd=None):
         """A Wine program in the background, its output in files (never pipes:
         a detached child of it inherits them)."""
-        out = open(os.path.join(self.work, name + ".out"), "ab")
-        err = open(os.path.join(self.work, name + ".err"), "ab")
-        # In the work folder unless told: a relative path the program uses lands there.
+        out = open(os.path.join(self.logs, name + ".out"), "ab")
+        err = open(os.path.join(self.logs, name + ".err"), "ab")
+        # In the logs folder unless told: a relative path the program uses lands there.
         return subprocess.Popen(["wine", *args], env=dict(self.env, WINEDEBUG=debug), stdout=out, stderr=err,
-                                cwd=cwd or self.work)
+                                cwd=cwd or self.logs)
 
     def processes(self, fragment, unless=None):
         """This prefix's processes whose command line holds the fragment (and
@@ -95,9 +136,10 @@ class Prefix:
                 pass
         return found
 
-    def close(self, keep_logs=False):
-        """Ends the prefix's programs and removes it; the programs' output
-        too, unless asked to keep it."""
+    def close(self):
+        """Ends the prefix's programs and removes it; the logs stay."""
         subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
-        shutil.rmtree(self.path if keep_logs else self.work, ignore_errors=True)
+        shutil.rmtree(self.path, ignore_errors=True)
+        if os.path.exists(self.path + ".lock"):
+            os.remove(self.path + ".lock")

@@ -1,4 +1,5 @@
-# Sourced by the shell Wine tests: a private Wine prefix per run, counted
+# Sourced by the shell Wine tests (the Python ones have wine_harness.py, with
+# the same words for the same things): a private Wine prefix per run, counted
 # checks and the end that reports them, bounded waits, the windows a test
 # looks for and the keys it presses, and the stand-in WebView2 runtime.
 #

@@ -10,9 +10,9 @@ files, registry (read back with `reg export`, exact UTF-16), processes, the
 bridge's /status, the address handed to the browser and the message box.
 
 Environment: PELVANE_SETUP, PELVANE_SETUP_PLAIN (the same program carrying
-nothing), PELVANE_HELPER (tests/e2e/wine_installer_helper.exe), PELVANE_BRIDGE,
-PELVANE_START_CMD, DROMIK_SERVICE_ORIGIN, and the Wine harness's own
-(tests/e2e/wine_harness.py).
+nothing), DROMIK_TEST_HELPER (tests/e2e/wine_installer_helper.exe),
+PELVANE_BRIDGE, PELVANE_START_CMD, DROMIK_SERVICE_ORIGIN, and the Wine
+harness's own (tests/e2e/wine_harness.py).
 """
 
 import json
@@ -20,13 +20,12 @@ import os
 import re
 import shutil
 import signal
-import subprocess
 import sys
 import time
 import urllib.request
 
 import wine_harness
-from wine_harness import SLOW, Failed, check, read, wait_for
+from wine_harness import SLOW, press, read, require, wait_for, windows
 
 TITLE = "Pelvane — установка"
 CLOSING = ("Pelvane установлен, запущен и добавлен в автозапуск.\n\n"
@@ -67,10 +66,10 @@ def parse_reg_export(path):
 class Prefix(wine_harness.Prefix):
     """A private copy of the template prefix, with a browser that only records."""
 
-    def __init__(self, browser=True):
-        super().__init__()
-        self.opened = os.path.join(self.work, "opened.txt")
-        bin_dir = os.path.join(self.work, "bin")
+    def __init__(self, name, browser=True):
+        super().__init__(name)
+        self.opened = os.path.join(self.logs, "opened.txt")
+        bin_dir = os.path.join(self.logs, "bin")
         os.mkdir(bin_dir)
         with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened}"\n')
@@ -83,7 +82,7 @@ class Prefix(wine_harness.Prefix):
                 self.wine(["reg", "delete", rf"HKLM\Software\Classes\{scheme}", "/f"])
 
     def unix(self, windows_path):
-        check(windows_path[:3].upper() == "C:\\", f"not on drive C: {windows_path}")
+        require(f"not on drive C: {windows_path}", windows_path[:3].upper() == "C:\\")
         return os.path.join(self.path, "drive_c", *windows_path[3:].rstrip("\\").split("\\"))
 
     def start(self, args, name):
@@ -97,11 +96,11 @@ class Prefix(wine_harness.Prefix):
     def attributes(self, windows_path):
         """The file's attribute letters as Windows reports them (A, R, H...)."""
         listed = self.wine(["attrib", windows_path]).stdout.decode("utf-8", "replace")
-        check(windows_path.lower() in listed.lower(), f"attrib does not list {windows_path}: {listed!r}")
+        require(f"attrib does not list {windows_path}: {listed!r}", windows_path.lower() in listed.lower())
         return set("".join(listed[:listed.lower().index(windows_path.lower())].split()))
 
     def registry(self, key):
-        target = os.path.join(self.work, "export.reg")
+        target = os.path.join(self.logs, "export.reg")
         if self.wine(["reg", "export", key, "Z:" + target.replace("/", "\\"), "/y"]).returncode != 0:
             return None
         return parse_reg_export(target)
@@ -114,17 +113,16 @@ class Prefix(wine_harness.Prefix):
         args = [program]
         if local is not None:
             how = "unset" if local is False else "empty" if local == "" else "set=" + local
-            args = [os.environ["PELVANE_HELPER"], "env", how, program]
+            args = [os.environ["DROMIK_TEST_HELPER"], "env", how, program]
         started = time.monotonic()
         process = self.start(args, name)
         if after_start:
             after_start(self, name)
-        box = self.wine([os.environ["PELVANE_HELPER"], "box", TITLE, str(SLOW * 1000)])
-        check(box.returncode == 0, "no message box appeared")
-        window = wait_for("the box's window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(TITLE) + "$"],
-            stdout=subprocess.PIPE, text=True).stdout.split())[0]
-        subprocess.run(["xdotool", "windowactivate", "--sync", window, "key", "Return"], check=True)
+        box = self.wine([os.environ["DROMIK_TEST_HELPER"], "box", TITLE, str(SLOW * 1000)])
+        require("no message box appeared", box.returncode == 0)
+        window = require("timed out waiting for the box's window",
+                         wait_for(lambda: windows("^" + re.escape(TITLE) + "$")))[0]
+        press(window, "Return")
         status = process.wait(timeout=SLOW)
         return Run(self, name, status, box.stdout.decode("utf-8"), time.monotonic() - started)
 
@@ -135,10 +133,10 @@ class Run:
 
     def __init__(self, prefix, name, status, text, seconds):
         self.status, self.text, self.seconds = status, text, seconds
-        with open(os.path.join(prefix.work, name + ".err"), encoding="utf-8", errors="replace") as f:
+        with open(os.path.join(prefix.logs, name + ".err"), encoding="utf-8", errors="replace") as f:
             trace = f.read().splitlines()
         box_line = next((i for i, l in enumerate(trace) if "MSGBOX_OnInit" in l), None)
-        check(box_line is not None, "the box was not traced")
+        require("the box was not traced", box_line is not None)
         thread = re.search(r"([0-9a-f]{4}):trace:msgbox", trace[box_line]).group(1)
         icons = [ICON_RESOURCES.get(m.group(1)) for l in trace[box_line:]
                  if (m := re.search(thread + r":trace:resource:LoadImageW \(0+,(#7f0\d),1,", l))]
@@ -147,22 +145,22 @@ class Run:
                         if (m := re.match(r"\s*(\d+\.\d+):\w+:trace:file:MoveFileWithProgressW.*Pelvane\.exe\.new", l))]
 
     def expect_success(self):
-        check(self.status == 0, f"exit status {self.status}")
-        check(self.text == CLOSING, f"closing text: {self.text!r}")
-        check(self.icon == ICON_INFORMATION, f"icon {self.icon}")
+        require(f"exit status {self.status}", self.status == 0)
+        require(f"closing text: {self.text!r}", self.text == CLOSING)
+        require(f"icon {self.icon}", self.icon == ICON_INFORMATION)
 
     def expect_failure(self, own_text):
-        check(self.status != 0, "exit status 0 after a failure")
-        check(self.text == HEADING + own_text, f"failure text: {self.text!r}")
-        check(self.icon == ICON_ERROR, f"icon {self.icon}")
+        require("exit status 0 after a failure", self.status != 0)
+        require(f"failure text: {self.text!r}", self.text == HEADING + own_text)
+        require(f"icon {self.icon}", self.icon == ICON_ERROR)
 
     def expect_system_failure(self, operation, path, code):
         """A system failure: the operation, the path that failed in «», the
         system's own words, whatever the prefix's language, and its code."""
-        check(self.status != 0, "exit status 0 after a failure")
+        require("exit status 0 after a failure", self.status != 0)
         pattern = re.escape(f"{HEADING}{operation} «{path}»: ") + r"\S.* " + re.escape(f"(код {code})")
-        check(re.fullmatch(pattern, self.text, re.S), f"failure text: {self.text!r}")
-        check(self.icon == ICON_ERROR, f"icon {self.icon}")
+        require(f"failure text: {self.text!r}", re.fullmatch(pattern, self.text, re.S))
+        require(f"icon {self.icon}", self.icon == ICON_ERROR)
 
 
 def quoted(path):
@@ -171,9 +169,9 @@ def quoted(path):
 
 def expect_registered(prefix, target):
     run = prefix.registry(RUN_KEY)
-    check(run is not None and run[RUN_KEY].get("Dromik Pelvane") == quoted(target), f"Run value: {run}")
+    require(f"Run value: {run}", run is not None and run[RUN_KEY].get("Dromik Pelvane") == quoted(target))
     scheme = prefix.registry(SCHEME_KEY)
-    check(scheme is not None, "no scheme key")
+    require("no scheme key", scheme is not None)
     expected = {
         SCHEME_KEY: {"": "URL:Dromik Bridge Protocol", "URL Protocol": ""},
         SCHEME_KEY + r"\DefaultIcon": {"": quoted(target) + ",0"},
@@ -181,29 +179,29 @@ def expect_registered(prefix, target):
         SCHEME_KEY + r"\shell\open": {},
         SCHEME_KEY + r"\shell\open\command": {"": quoted(target) + ' "%1"'},
     }
-    check(scheme == expected, f"scheme key: {scheme}")
+    require(f"scheme key: {scheme}", scheme == expected)
 
 
 def expect_unregistered(prefix):
     run = prefix.registry(RUN_KEY) or {}
-    check("Dromik Pelvane" not in run.get(RUN_KEY, {}), "a Run value was written")
-    check(prefix.registry(SCHEME_KEY) is None, "the scheme key was written")
+    require("a Run value was written", "Dromik Pelvane" not in run.get(RUN_KEY, {}))
+    require("the scheme key was written", prefix.registry(SCHEME_KEY) is None)
 
 
 def expect_installed(prefix, local, sources):
     folder = local.rstrip("\\") + r"\Dromik\Pelvane"
     for name, source in sources.items():
         installed = prefix.unix(folder + "\\" + name)
-        check(read(installed) == read(source), f"{name} differs from the carried file")
-        check(int(os.stat(installed).st_mtime) == int(os.stat(source).st_mtime), f"{name}: modification time")
-    check(not os.path.exists(prefix.unix(folder + r"\Pelvane.exe.new")), "temporary copy left behind")
+        require(f"{name} differs from the carried file", read(installed) == read(source))
+        require(f"{name}: modification time", int(os.stat(installed).st_mtime) == int(os.stat(source).st_mtime))
+    require("temporary copy left behind", not os.path.exists(prefix.unix(folder + r"\Pelvane.exe.new")))
     return folder + r"\Pelvane.exe"
 
 
 def expect_browser(prefix, opened):
     urls = open(prefix.opened).read().split() if os.path.exists(prefix.opened) else []
     want = [os.environ["DROMIK_SERVICE_ORIGIN"] + "/dashboard/laser?bridge=installed"] if opened else []
-    check(urls == want, f"browser asked for {urls}")
+    require(f"browser asked for {urls}", urls == want)
 
 
 def package(prefix, drop=(), folder_instead=()):
@@ -224,10 +222,10 @@ def package(prefix, drop=(), folder_instead=()):
 
 
 def nothing_changed(prefix):
-    check(not os.path.exists(prefix.unix(DEFAULT_LOCAL + r"\Dromik")), "the install folder was created")
+    require("the install folder was created", not os.path.exists(prefix.unix(DEFAULT_LOCAL + r"\Dromik")))
     expect_unregistered(prefix)
     expect_browser(prefix, False)
-    check(not prefix.processes("Pelvane.exe"), "a bridge runs")
+    require("a bridge runs", not prefix.processes("Pelvane.exe"))
 
 
 def carried_sources():
@@ -242,10 +240,10 @@ def fresh_install(prefix):
     # The carried files keep the dates they had in the build.
     target = expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
     expect_registered(prefix, target)
-    wait_for("the bridge's /status", bridge_status)
+    require("timed out waiting for the bridge's /status", wait_for(bridge_status))
     expect_browser(prefix, True)
     temp = prefix.unix(r"C:\users\root\Temp")
-    check(not [n for n in os.listdir(temp) if n.startswith("pelvane-setup-")], "unpacked files left in Temp")
+    require("unpacked files left in Temp", not [n for n in os.listdir(temp) if n.startswith("pelvane-setup-")])
 
 
 def fresh_install_from_folder(prefix):
@@ -253,7 +251,7 @@ def fresh_install_from_folder(prefix):
     prefix.install(setup).expect_success()
     target = expect_installed(prefix, DEFAULT_LOCAL, sources)
     expect_registered(prefix, target)
-    wait_for("the bridge's /status", bridge_status)
+    require("timed out waiting for the bridge's /status", wait_for(bridge_status))
 
 
 def user_folder(local):
@@ -262,22 +260,23 @@ def user_folder(local):
         prefix.install(setup, local=local).expect_success()
         target = expect_installed(prefix, local, sources)
         expect_registered(prefix, local.rstrip("\\") + r"\Dromik\Pelvane\Pelvane.exe")
-        check(target == local.rstrip("\\") + r"\Dromik\Pelvane\Pelvane.exe", "target path")
-        wait_for("the bridge's /status", bridge_status)
+        require("target path", target == local.rstrip("\\") + r"\Dromik\Pelvane\Pelvane.exe")
+        require("timed out waiting for the bridge's /status", wait_for(bridge_status))
     return scenario
 
 
 def second_run(prefix):
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
-    wait_for("the first bridge", bridge_status)
+    require("timed out waiting for the first bridge", wait_for(bridge_status))
     # Mark the running bridge: only that process remembers this address.
     target = DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe"
     prefix.wine([target, "dromik-bridge:first-run"])
-    wait_for("the mark", lambda: (bridge_status() or {}).get("last_url") == "dromik-bridge:first-run")
+    require("timed out waiting for the mark",
+            wait_for(lambda: (bridge_status() or {}).get("last_url") == "dromik-bridge:first-run"))
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
     expect_registered(prefix, target)
-    status = wait_for("the second bridge", bridge_status)
-    check(status.get("last_url") is None, "the first bridge still serves")
+    status = require("timed out waiting for the second bridge", wait_for(bridge_status))
+    require("the first bridge still serves", status.get("last_url") is None)
 
 
 def other_folder(prefix):
@@ -285,11 +284,11 @@ def other_folder(prefix):
     os.makedirs(os.path.dirname(other))
     shutil.copy(os.environ["PELVANE_BRIDGE"], other)
     prefix.start([r"C:\Tools\Pelvane.exe"], "other")
-    wait_for("the other bridge", bridge_status)
-    check(prefix.processes(r"C:\Tools\Pelvane.exe"), "the other bridge is not seen running")
+    require("timed out waiting for the other bridge", wait_for(bridge_status))
+    require("the other bridge is not seen running", prefix.processes(r"C:\Tools\Pelvane.exe"))
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
-    check(not prefix.processes(r"C:\Tools\Pelvane.exe"), "the other bridge still runs")
-    wait_for("the installed bridge", bridge_status)
+    require("the other bridge still runs", not prefix.processes(r"C:\Tools\Pelvane.exe"))
+    require("timed out waiting for the installed bridge", wait_for(bridge_status))
 
 
 def hold_target(seconds_after_first_attempt):
@@ -301,12 +300,14 @@ def hold_target(seconds_after_first_attempt):
         with open(os.path.join(folder, "Pelvane.exe"), "wb") as f:
             f.write(b"MZ old bridge")
         target = DEFAULT_LOCAL + r"\Dromik\Pelvane\Pelvane.exe"
-        holder = prefix.start([os.environ["PELVANE_HELPER"], "hold", target, str(SLOW * 1000)], "holder")
-        wait_for("the holder", lambda: b"held" in read(os.path.join(prefix.work, "holder.out")))
+        holder = prefix.start([os.environ["DROMIK_TEST_HELPER"], "hold", target, str(SLOW * 1000)], "holder")
+        require("timed out waiting for the holder",
+                wait_for(lambda: b"held" in read(os.path.join(prefix.logs, "holder.out"))))
 
         def release_later(prefix_, name):
-            trace = os.path.join(prefix_.work, name + ".err")
-            wait_for("the first attempt", lambda: b"MoveFileWithProgressW" in read(trace))
+            trace = os.path.join(prefix_.logs, name + ".err")
+            require("timed out waiting for the first attempt",
+                    wait_for(lambda: b"MoveFileWithProgressW" in read(trace)))
             if seconds_after_first_attempt is not None:
                 time.sleep(seconds_after_first_attempt)
                 holder.send_signal(signal.SIGKILL)
@@ -314,19 +315,19 @@ def hold_target(seconds_after_first_attempt):
         run = prefix.install(os.environ["PELVANE_SETUP"], after_start=release_later)
         if seconds_after_first_attempt is not None:
             run.expect_success()
-            check(len(run.renames) >= 2, f"{len(run.renames)} attempts: the lock was never met")
-            check(read(os.path.join(folder, "Pelvane.exe")) == read(os.environ["PELVANE_BRIDGE"]), "not replaced")
-            wait_for("the bridge", bridge_status)
+            require(f"{len(run.renames)} attempts: the lock was never met", len(run.renames) >= 2)
+            require("not replaced", read(os.path.join(folder, "Pelvane.exe")) == read(os.environ["PELVANE_BRIDGE"]))
+            require("timed out waiting for the bridge", wait_for(bridge_status))
             return
         run.expect_failure("Не удалось остановить старый Pelvane для обновления.")
-        check(len(run.renames) == 20, f"{len(run.renames)} attempts")
+        require(f"{len(run.renames)} attempts", len(run.renames) == 20)
         span = run.renames[-1] - run.renames[0]
-        check(4.5 <= span <= 8, f"attempts spread over {span:.2f} s")
-        check(read(os.path.join(folder, "Pelvane.exe")) == b"MZ old bridge", "the held target changed")
-        check(not os.path.exists(os.path.join(folder, "PELVANE-START.cmd")), "the script was copied")
+        require(f"attempts spread over {span:.2f} s", 4.5 <= span <= 8)
+        require("the held target changed", read(os.path.join(folder, "Pelvane.exe")) == b"MZ old bridge")
+        require("the script was copied", not os.path.exists(os.path.join(folder, "PELVANE-START.cmd")))
         expect_unregistered(prefix)
         expect_browser(prefix, False)
-        check(not prefix.processes("Pelvane.exe"), "a bridge runs")
+        require("a bridge runs", not prefix.processes("Pelvane.exe"))
     return scenario
 
 
@@ -368,12 +369,12 @@ def leftover_file(*flags):
             f.write(b"MZ half a bri")
         for flag in flags:
             prefix.wine(["attrib", flag, LEFTOVER])
-        check({f[1].upper() for f in flags} <= prefix.attributes(LEFTOVER), "the fixture's attributes did not hold")
+        require("the fixture's attributes did not hold", {f[1].upper() for f in flags} <= prefix.attributes(LEFTOVER))
         run = prefix.install(os.environ["PELVANE_SETUP"])
         run.expect_success()
-        check(len(run.renames) == 1, f"{len(run.renames)} attempts")
+        require(f"{len(run.renames)} attempts", len(run.renames) == 1)
         expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
-        wait_for("the bridge", bridge_status)
+        require("timed out waiting for the bridge", wait_for(bridge_status))
     return scenario
 
 
@@ -384,9 +385,9 @@ def leftover_folder(prefix):
     os.makedirs(prefix.unix(LEFTOVER))
     run = prefix.install(os.environ["PELVANE_SETUP"])
     run.expect_system_failure("Подготовка временной копии", LEFTOVER, 183)
-    check(not run.renames, f"{len(run.renames)} attempts")
-    check(read(prefix.unix(TARGET)) == b"MZ old bridge", "the earlier target changed")
-    check(os.path.isdir(prefix.unix(LEFTOVER)), "the folder went")
+    require(f"{len(run.renames)} attempts", not run.renames)
+    require("the earlier target changed", read(prefix.unix(TARGET)) == b"MZ old bridge")
+    require("the folder went", os.path.isdir(prefix.unix(LEFTOVER)))
     expect_unregistered(prefix)
     expect_browser(prefix, False)
 
@@ -399,15 +400,15 @@ def read_only_package(prefix):
     for source in sources.values():
         os.chmod(source, 0o444)
     for name in sources:
-        check("R" in prefix.attributes(r"C:\package" + "\\" + name), f"the carried {name} is not read-only")
+        require(f"the carried {name} is not read-only", "R" in prefix.attributes(r"C:\package" + "\\" + name))
     prefix.install(setup).expect_success()
     for name in sources:
-        check("R" not in prefix.attributes(INSTALL_FOLDER + "\\" + name), f"the installed {name} is read-only")
+        require(f"the installed {name} is read-only", "R" not in prefix.attributes(INSTALL_FOLDER + "\\" + name))
     expect_installed(prefix, DEFAULT_LOCAL, sources)
-    wait_for("the bridge", bridge_status)
+    require("timed out waiting for the bridge", wait_for(bridge_status))
     prefix.install(setup).expect_success()
     expect_installed(prefix, DEFAULT_LOCAL, sources)
-    wait_for("the second bridge", bridge_status)
+    require("timed out waiting for the second bridge", wait_for(bridge_status))
 
 
 def relative_local_app_data(prefix):
@@ -415,7 +416,7 @@ def relative_local_app_data(prefix):
     beside the installer's working folder, nothing registered."""
     prefix.install(os.environ["PELVANE_SETUP"], local=r"relative\place").expect_failure(
         "Windows не предоставила путь LOCALAPPDATA.")
-    check(not os.path.exists(os.path.join(prefix.work, "relative")), "installed under the working folder")
+    require("installed under the working folder", not os.path.exists(os.path.join(prefix.logs, "relative")))
     nothing_changed(prefix)
 
 
@@ -425,7 +426,7 @@ def vendor_folder_is_a_file(prefix):
     with open(prefix.unix(in_the_way), "wb") as f:
         f.write(b"not a folder")
     prefix.install(os.environ["PELVANE_SETUP"]).expect_system_failure("Создание папки", in_the_way, 183)
-    check(read(prefix.unix(in_the_way)) == b"not a folder", "the file in the way changed")
+    require("the file in the way changed", read(prefix.unix(in_the_way)) == b"not a folder")
     expect_unregistered(prefix)
     expect_browser(prefix, False)
 
@@ -436,27 +437,28 @@ def no_temp_folder(prefix):
     shutil.rmtree(prefix.unix(r"C:\users\root\Temp"))
     run = prefix.install(os.environ["PELVANE_SETUP"])
     pattern = re.escape(HEADING + r"Распаковка «C:\users\root\Temp\pelvane-setup-") + r"[0-9a-f]{32}»: \S.* \(код 3\)"
-    check(run.status != 0 and re.fullmatch(pattern, run.text, re.S), f"failure text: {run.text!r}")
+    require(f"failure text: {run.text!r}", run.status != 0 and re.fullmatch(pattern, run.text, re.S))
     nothing_changed(prefix)
 
 
 def no_browser(prefix):
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
     expect_browser(prefix, False)
-    wait_for("the bridge", bridge_status)
+    require("timed out waiting for the bridge", wait_for(bridge_status))
 
 
 def url_launch(prefix):
     prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
-    wait_for("the bridge", bridge_status)
+    require("timed out waiting for the bridge", wait_for(bridge_status))
     prefix.wine(["taskkill", "/IM", "Pelvane.exe", "/F"])
-    wait_for("the bridge to stop", lambda: bridge_status() is None)
+    require("timed out waiting for the bridge to stop", wait_for(lambda: bridge_status() is None))
     # Wine 8 does not merge HKCU\Software\Classes into HKCR: copy the key.
     prefix.wine(["reg", "copy", SCHEME_KEY, r"HKLM\Software\Classes\dromik-bridge", "/s", "/f"])
     url = "dromik-bridge://connect?machine=1"
-    check(prefix.wine([os.environ["PELVANE_HELPER"], "open", url]).returncode == 0, "the shell did not open it")
-    status = wait_for("the started bridge", lambda: (s := bridge_status()) and s.get("last_url") == url and s)
-    check(status["last_url"] == url, f"last URL {status}")
+    require("the shell did not open it", prefix.wine([os.environ["DROMIK_TEST_HELPER"], "open", url]).returncode == 0)
+    status = require("timed out waiting for the started bridge",
+                     wait_for(lambda: (s := bridge_status()) and s.get("last_url") == url and s))
+    require(f"last URL {status}", status["last_url"] == url)
 
 
 EXE_MISSING = "Установочный пакет повреждён: Pelvane.exe отсутствует."
@@ -499,15 +501,7 @@ def main():
     # need the port free; failing ones start none and run side by side.
     if not sys.argv[1].startswith("fails_") and bridge_status() is not None:
         sys.exit("something already answers on the bridge's port; cannot test")
-    prefix = Prefix(**options)
-    try:
-        scenario(prefix)
-    except Failed as failure:
-        print(f"FAILED {sys.argv[1]}: {failure}", file=sys.stderr)
-        sys.exit(1)
-    finally:
-        prefix.close()
-    print(f"passed {sys.argv[1]}")
+    wine_harness.run(sys.argv[1], scenario, Prefix("installer-" + sys.argv[1], **options))
 
 
 if __name__ == "__main__":

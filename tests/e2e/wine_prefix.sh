@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # wine_prefix.sh NAME
 # Where a Wine test's private prefix and its logs go, decided here alone for
-# the shell tests (wine_harness.sh): below the work folder $DROMIK_WINE_WORK
-# in the build tree, the prefix prefix-NAME, a copy of the template
-# wine-template there that $DROMIK_WINE_RUN (cmake/wine-run.sh) sets up, and
-# the folder logs-NAME, both made anew.
+# the shell tests (wine_harness.sh) and the Python ones (wine_harness.py):
+# below the work folder $DROMIK_WINE_WORK in the build tree, the prefix
+# prefix-NAME, a copy of the template wine-template there that $DROMIK_WINE_RUN
+# (cmake/wine-run.sh) sets up, and the folder logs-NAME, both made anew.
 # Prints the prefix's Wine environment as NAME=value lines, then
 # DROMIK_WINE_LOGS=<the logs folder>. The caller removes the prefix when done;
 # the logs stay until the next run of that name.
