@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "de
 import server as devserver  # noqa: E402
 import command_pages  # noqa: E402
 
-# Compiled into the test client: see tests/e2e/CMakeLists.txt.
+# Compiled into the test client: see tests/e2e/engine/CMakeLists.txt.
 PORT = int(os.environ.get("DROMIK_E2E_PORT", "24911"))
 OTHER_PORT = PORT + 1   # HTTPS on the same host, another port
 PLAIN_PORT = PORT + 2   # plain HTTP on the same host
