@@ -6,8 +6,8 @@
 #   wine-run.sh --env                  sets the prefix up, then prints the Wine
 #                                      environment as NAME=value lines, for the
 #                                      test harnesses that start Wine programs
-#                                      themselves (tests/e2e/wine_prefix.sh and
-#                                      tests/e2e/wine_harness.py)
+#                                      themselves (through tests/e2e/wine_prefix.sh,
+#                                      which both harnesses call)
 #
 # The prefix is $DROMIK_WINEPREFIX (default: one a user). Wine runs in the
 # locale $DROMIK_WINE_LANG (default C.UTF-8), made here with localedef when
