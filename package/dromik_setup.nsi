@@ -563,6 +563,18 @@ Function RuntimeAnswered
   ${EndIf}
 FunctionEnd
 
+; Extracts and runs the client's own lookup (runtime_check.exe, carried but
+; not installed) for the installed client, with ARGUMENTS after the client's
+; name and folder (none: only look; the bootstrapper and its bound: install
+; first), keeps its answer in $0 (RuntimeAnswer) and removes it again.
+!macro RunRuntimeCheck ARGUMENTS
+  File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
+  ClearErrors
+  ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR"${ARGUMENTS}' $0
+  Call RuntimeAnswer
+  Delete "$PLUGINSDIR\runtime_check.exe"
+!macroend
+
 ; Whether the client will find a WebView2 runtime, asked of the client's own
 ; lookup (runtime_check.exe, carried but not installed) for the installed
 ; client: error flag set when it finds none, or cannot tell.
@@ -571,11 +583,7 @@ Function FindRuntime
   ; A step of the package's own, not one to show.
   SetDetailsPrint none
   InitPluginsDir
-  File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
-  ClearErrors
-  ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR"' $0
-  Call RuntimeAnswer
-  Delete "$PLUGINSDIR\runtime_check.exe"
+  !insertmacro RunRuntimeCheck ""
   SetDetailsPrint lastused
   Call RuntimeAnswered
   Pop $0
@@ -591,12 +599,8 @@ Function InstallRuntime
   DetailPrint "Установка среды выполнения Microsoft Edge WebView2…"
   SetDetailsPrint none
   InitPluginsDir
-  File "/oname=$PLUGINSDIR\runtime_check.exe" "${RUNTIME_CHECK_EXE}"
   File "/oname=$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" "${BOOTSTRAPPER}"
-  ClearErrors
-  ExecWait '"$PLUGINSDIR\runtime_check.exe" "${CLIENT_EXE_NAME}" "$INSTDIR" "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" ${BOOTSTRAPPER_SECONDS}' $0
-  Call RuntimeAnswer
-  Delete "$PLUGINSDIR\runtime_check.exe"
+  !insertmacro RunRuntimeCheck ' "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe" ${BOOTSTRAPPER_SECONDS}'
   ; A bootstrapper still running past the bound keeps its file.
   Delete "$PLUGINSDIR\MicrosoftEdgeWebview2Setup.exe"
   SetDetailsPrint lastused
