@@ -36,6 +36,10 @@ ICON_ERROR, ICON_INFORMATION = 16, 64
 # The shared icons a message box loads for its icon flag (IDI_HAND, IDI_ASTERISK).
 ICON_RESOURCES = {"#7f01": ICON_ERROR, "#7f04": ICON_INFORMATION}
 STATUS_URL = "http://127.0.0.1:24892/status"
+# How many times a box that stays open is pressed, and how long each press
+# has to close it (seconds).
+PRESSES = 3
+BOX_CLOSES = 10
 DEFAULT_LOCAL = r"C:\users\root\AppData\Local"
 RUN_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run"
 SCHEME_KEY = r"HKEY_CURRENT_USER\Software\Classes\dromik-bridge"
@@ -122,7 +126,14 @@ class Prefix(wine_harness.Prefix):
         require("no message box appeared", box.returncode == 0)
         window = require("timed out waiting for the box's window",
                          wait_for(lambda: windows("^" + re.escape(TITLE) + "$")))[0]
-        press(window, "Return")
+        # Under load the window manager has failed to bring the box forward
+        # (xdotool: "XGetWindowProperty[_NET_ACTIVE_WINDOW] failed"), and the
+        # key went elsewhere: while the box stays open, it is pressed again.
+        for _ in range(PRESSES):
+            press(window, "Return")
+            if wait_for(lambda: process.poll() is not None or window not in windows(
+                    "^" + re.escape(TITLE) + "$"), BOX_CLOSES):
+                break
         status = process.wait(timeout=SLOW)
         return Run(self, name, status, box.stdout.decode("utf-8"), time.monotonic() - started)
 
