@@ -13,6 +13,8 @@ packages=(
   # the WebKitGTK client and its engine tests
   libwebkit2gtk-4.1-dev glib-networking
   xvfb xdotool x11-utils openbox imagemagick openssl dbus
+  # each window-driving test in a network of its own (ip, for its loopback)
+  iproute2
   # artwork and Windows resources
   librsvg2-bin icoutils python3-pefile
   # the client configuration tests decode the icon files independently

@@ -42,11 +42,27 @@ def require(what, condition):
     return condition
 
 
+skipped = 0
+
+
+def skip(what):
+    """Says that a case could not run here, and why; counted, so that the
+    test ends as skipped rather than passed."""
+    global skipped
+    print("SKIP " + what, flush=True)
+    skipped += 1
+
+
 def finish(name, logs=None):
     """The end of a test: after a failed check it says how many failed and
-    where the logs are, and exits 1; otherwise it says the test passed."""
+    where the logs are, and exits 1; after a skip it exits with the status
+    CTest reads as skipped (DROMIK_SKIP_STATUS); otherwise it says the test
+    passed."""
     if failures:
         sys.exit(f"{name}: {failures} check(s) failed" + (f"; logs in {logs}" if logs else ""))
+    if skipped:
+        print(f"{name}: {skipped} case(s) skipped", flush=True)
+        sys.exit(int(os.environ["DROMIK_SKIP_STATUS"]))
     print(f"passed {name}")
 
 

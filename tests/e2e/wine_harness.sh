@@ -30,11 +30,22 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
   if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
 
+skipped=0
+skip() {  # skip WHAT: says that a case could not run here, and why; counted
+  echo "SKIP $1"
+  skipped=$((skipped + 1))
+}
+
 # finish [LOG...]: the end of a test. After a failed check it prints each LOG
-# that exists, under its name, and exits 1; otherwise it exits 0.
+# that exists, under its name, and exits 1; otherwise it exits 0, or with
+# $DROMIK_SKIP_STATUS (which CTest reports as "Skipped") when a case skipped.
 finish() {
   local log
-  [ "$failures" -eq 0 ] && exit 0
+  if [ "$failures" -eq 0 ]; then
+    [ "$skipped" -eq 0 ] && exit 0
+    echo "$skipped case(s) skipped"
+    exit "${DROMIK_SKIP_STATUS:?the status that CTest reads as skipped}"
+  fi
   for log in "$@"; do
     if [ -e "$log" ]; then echo "--- $log:"; tr -d '\r' <"$log"; fi
   done

@@ -319,7 +319,7 @@ upgrade)
     locked=
     installed_as "$install_win" "$install_unix" "$version"
   else
-    echo "skip: this file system cannot make a folder immutable"
+    skip "an upgrade into a folder it cannot write: this file system cannot make a folder immutable"
   fi
   ;;
 
@@ -555,18 +555,18 @@ states)
     mkdir -p "$data_unix"
     echo "session=kept" >"$data_unix/Cookies"
     IFS=, read -ra step_list <<<"$steps"
-    skip=
+    unlockable=
     for step in "${step_list[@]}"; do
       case $step in
       file-in-path) echo "a file, not a folder" >"$local_unix/Programs" ;;
       kept) mkdir -p "$prefix/drive_c/Kept" ;;
       locked)
         mkdir -p "$prefix/drive_c/locked"
-        if chattr +i "$prefix/drive_c/locked" 2>/dev/null; then locked=$prefix/drive_c/locked; else skip=1; fi ;;
+        if chattr +i "$prefix/drive_c/locked" 2>/dev/null; then locked=$prefix/drive_c/locked; else unlockable=1; fi ;;
       esac
     done
-    if [ -n "$skip" ]; then
-      echo "skip $row: this file system cannot make a folder immutable"
+    if [ -n "$unlockable" ]; then
+      skip "$row: this file system cannot make a folder immutable"
       wine_private_prefix_end
       continue
     fi

@@ -3,7 +3,22 @@
 # Runs COMMAND on a private Xvfb display with openbox as window manager, then
 # tears both down, so that no X server, window manager or bus daemon outlives
 # the test. Each call picks a free display, so tests may run side by side.
+#
+# With DROMIK_PRIVATE_NETWORK=1 (set by the build where network namespaces can
+# be made, see tests/CMakeLists.txt) the test also runs in a network of its
+# own that has only a loopback interface: the fixed ports the tests serve on
+# (the bridge's, the engine service's) then meet no other test, of this run or
+# of another checkout's, and nothing reaches past this machine. A namespace
+# that cannot be made ends the test: it never runs on the shared network.
 set -euo pipefail
+
+if [ "${DROMIK_PRIVATE_NETWORK:-}" = 1 ]; then
+  export DROMIK_PRIVATE_NETWORK=entered
+  exec unshare --net -- "$0" "$@"
+fi
+if [ "${DROMIK_PRIVATE_NETWORK:-}" = entered ]; then
+  ip link set lo up
+fi
 
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
 export WEBKIT_DISABLE_DMABUF_RENDERER=1

@@ -1,6 +1,7 @@
 """Shared set-up of the engine tests: the fixture service and client builds."""
 
 import os
+import sys
 import unittest
 
 from client import Client
@@ -42,3 +43,15 @@ class ServiceTestCase(unittest.TestCase):
         client.close()
         self.assertEqual(client.wait_exit(), 0, client.output()[1])
         self.assertEqual(client.leftovers(), [])
+
+
+def run_cases():
+    """Runs the calling test file's cases. A run in which nothing failed but a
+    case skipped ends with the status CTest reads as skipped
+    (DROMIK_SKIP_STATUS), so that no skip passes as a pass; outside CTest,
+    where that status is not set, a skip fails."""
+    result = unittest.main(verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.skipped:
+        sys.exit(int(os.environ.get("DROMIK_SKIP_STATUS", "1")))

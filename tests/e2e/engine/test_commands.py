@@ -8,7 +8,7 @@ import unittest
 
 from client import xdotool
 from command_pages import COMMANDS
-from engine import ServiceTestCase, build_path
+from engine import ServiceTestCase, build_path, run_cases
 
 DEADLINE = 20
 
@@ -106,4 +106,4 @@ class LaunchPageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -9,6 +9,8 @@ import sys
 import tempfile
 import unittest
 
+from engine import run_cases
+
 SERVER = os.path.join(os.path.dirname(__file__), "..", "..", "..", "devserver", "server.py")
 
 
@@ -91,4 +93,4 @@ class KeepCertificateTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

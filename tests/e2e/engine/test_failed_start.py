@@ -4,7 +4,7 @@ import os
 import unittest
 
 from client import Client, managed_windows
-from engine import build_path
+from engine import build_path, run_cases
 
 FAILED_TO_START = "Dromik desktop client failed to start: "
 
@@ -46,4 +46,4 @@ class FailedStartTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -12,7 +12,7 @@ import unittest
 import urllib.parse
 
 from client import managed_windows
-from engine import ServiceTestCase
+from engine import ServiceTestCase, run_cases
 from fixture_service import PORT
 
 OTHER_HOST = "https://127.0.0.1:%d" % PORT
@@ -89,4 +89,4 @@ class FramesTest(ServiceTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -15,7 +15,7 @@ import unittest
 import urllib.parse
 
 from client import managed_windows
-from engine import ServiceTestCase
+from engine import ServiceTestCase, run_cases
 from fixture_service import OTHER_PORT, PLAIN_PORT, PORT
 
 LEAK = "/t/page?id=leak"
@@ -143,4 +143,4 @@ class NavigationTest(ServiceTestCase):
                 self.close_and_expect_exit_0(client)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

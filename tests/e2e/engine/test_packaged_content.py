@@ -7,7 +7,7 @@ import unittest
 import urllib.parse
 
 from client import Client
-from engine import build_path
+from engine import build_path, run_cases
 
 
 def expected_policy(origin):
@@ -47,4 +47,4 @@ class PackagedContentTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -22,7 +22,7 @@ import unittest
 import urllib.parse
 
 from client import managed_windows
-from engine import ServiceTestCase, build_path
+from engine import ServiceTestCase, build_path, run_cases
 from fixture_service import ORIGIN, PORT, Listener
 
 OTHER_HOST = "https://127.0.0.1:%d" % PORT   # frames of another host
@@ -295,4 +295,4 @@ class TopLevelTest(ServiceTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -10,7 +10,7 @@ import unittest
 import urllib.parse
 
 from client import managed_windows
-from engine import ServiceTestCase
+from engine import ServiceTestCase, run_cases
 from fixture_service import PORT
 
 ICON_PNG = os.path.join(os.path.dirname(__file__), "..", "..", "..", "icons", "16x16.png")
@@ -115,4 +115,4 @@ class WindowTest(ServiceTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_cases()

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#ifdef DROMIK_TEST_HAVE_LIBPNG
 #include <png.h>
-#endif
 
 namespace {
 
@@ -29,18 +27,10 @@ std::string icon_path(std::string_view name) {
 
 class IconFiles : public testing::Test {
  protected:
-  void SetUp() override {
-#ifndef DROMIK_TEST_HAVE_LIBPNG
-    GTEST_SKIP() << "no libpng in this build (the Windows cross-build): "
-                    "the icon files are checked in the Linux builds";
-#endif
-  }
-
   // The file's own header says how it is stored; libpng's simplified reader
   // then gives 8-bit RGBA, straight alpha, rows top to bottom.
   static Decoded decode(const std::string& path) {
     Decoded out;
-#ifdef DROMIK_TEST_HAVE_LIBPNG
     const std::vector<std::uint8_t> file = dromik::test::file_bytes(path);
     if (file.size() < 33) {
       ADD_FAILURE() << path << " is missing or too short";
@@ -62,9 +52,6 @@ class IconFiles : public testing::Test {
     if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
       ADD_FAILURE() << path << ": " << image.message;
     }
-#else
-    static_cast<void>(path);
-#endif
     return out;
   }
 };

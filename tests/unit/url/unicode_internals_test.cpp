@@ -62,7 +62,7 @@ std::u32string parse_code_points(const std::string& field) {
 TEST(Nfc, PassesUnicodesNormalizationTest) {
   const char* path = std::getenv("DROMIK_NORMALIZATION_TEST");
   std::ifstream file(path ? path : DROMIK_NORMALIZATION_TEST);
-  if (!file) GTEST_SKIP() << "NormalizationTest.txt not found";
+  if (!file) FAIL() << "NormalizationTest.txt not found: " << (path ? path : DROMIK_NORMALIZATION_TEST);
   int lines = 0;
   int failures = 0;
   std::string line;

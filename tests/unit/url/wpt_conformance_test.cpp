@@ -119,7 +119,7 @@ std::string check_host_case(const Value& test) {
 template <class Check>
 void run_table(std::string_view file, Check check) {
   const auto document = test_json::parse_file(wpt_dir() + "/" + std::string(file));
-  if (!document) GTEST_SKIP() << "WPT URL data not found or unreadable: " << wpt_dir() << "/" << file;
+  if (!document) FAIL() << "WPT URL data not found or unreadable: " << wpt_dir() << "/" << file;
 
   int total = 0;
   int passed = 0;
