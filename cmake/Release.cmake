@@ -6,7 +6,7 @@ if(NOT DROMIK_RELEASE)
   return()
 endif()
 
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows" OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+if(NOT DROMIK_WINDOWS OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
   message(FATAL_ERROR "DROMIK_RELEASE is a Windows Release build (the release preset)")
 endif()
 # setting, and the variable of the release preset that gives it

@@ -36,7 +36,7 @@ function(dromik_sign_target target description)
 endfunction()
 
 set(DROMIK_SIGNING OFF)
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows" OR DROMIK_SIGN_CERT STREQUAL "")
+if(NOT DROMIK_WINDOWS OR DROMIK_SIGN_CERT STREQUAL "")
   if(NOT DROMIK_SIGN_KEY STREQUAL "")
     message(FATAL_ERROR "DROMIK_SIGN_KEY is set without DROMIK_SIGN_CERT")
   endif()

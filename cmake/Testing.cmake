@@ -37,7 +37,7 @@ target_compile_definitions(dromik_gtest_main PRIVATE DROMIK_SKIP_STATUS=${DROMIK
 # In the Windows build every test program runs under Wine (the toolchain's
 # emulator, cmake/wine-run.sh), by default in one prefix of this build tree,
 # so that two checkouts testing on one machine never share a prefix.
-if(CMAKE_CROSSCOMPILING)
+if(DROMIK_WINDOWS)
   set(_wine_run "${CMAKE_BINARY_DIR}/wine-run.sh")
   file(CONFIGURE OUTPUT "${_wine_run}" @ONLY CONTENT [=[
 #!/bin/sh
@@ -64,7 +64,7 @@ function(dromik_add_unit_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} dromik_gtest_main GTest::gtest GTest::gmock dromik_warnings)
   target_compile_definitions(${name} PRIVATE
     DROMIK_SHARED_DATA_DIR="${DROMIK_SHARED_DATA_DIR}")
-  if(CMAKE_CROSSCOMPILING)
+  if(DROMIK_WINDOWS)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}" TIMEOUT 300
       SKIP_RETURN_CODE ${DROMIK_SKIP_STATUS})
