@@ -115,13 +115,13 @@ Path bundled_file(const System& system, std::u16string_view name) {
   return join(system.package_folder(), name);
 }
 
-void message(System& system, std::u16string_view text, bool error) {
-  system.message_box(text, title(), error ? ICON_ERROR : ICON_INFORMATION);
+void message(Messages& messages, std::u16string_view text, bool error) {
+  messages.message_box(text, title(), error ? ICON_ERROR : ICON_INFORMATION);
 }
 
+// The platform check, the flow's first step, is made by the build: a
+// `System` exists on Windows alone, and off Windows `main_off_windows` runs.
 Outcome install(System& system) {
-  if (!system.is_windows()) return installer_failure(TEXT_NOT_WINDOWS);
-
   const std::optional<std::u16string> local_app_data = system.environment(LOCALAPPDATA);
   // A relative value would install under whatever folder the installer was
   // started from, and register paths that mean nothing at the next logon.
@@ -161,16 +161,22 @@ Outcome install(System& system) {
   return {};
 }
 
-void show_failure(System& system, const Failure& failure) {
+void show_failure(Messages& messages, const Failure& failure) {
   std::u16string text(FAILURE_HEADING);
   text += PARAGRAPH_BREAK;
   text += failure.text;
-  message(system, text, true);
+  message(messages, text, true);
 }
 
 Outcome main(System& system) {
   Outcome outcome = install(system);
   if (!outcome) show_failure(system, outcome.error());
+  return outcome;
+}
+
+Outcome main_off_windows(Messages& messages) {
+  Outcome outcome = installer_failure(TEXT_NOT_WINDOWS);
+  show_failure(messages, outcome.error());
   return outcome;
 }
 

@@ -62,8 +62,6 @@ OsError os_error(unsigned long code) {
 
 Win32System::Win32System(Path package_folder) : package_folder_(std::move(package_folder)) {}
 
-bool Win32System::is_windows() const { return true; }
-
 std::optional<std::u16string> Win32System::environment(std::u16string_view name) const {
   const std::wstring variable = wide(name);
   SetLastError(ERROR_SUCCESS);

@@ -14,7 +14,6 @@ class Win32System final : public System {
   /// A system whose carried files lie in `package_folder`.
   explicit Win32System(Path package_folder);
 
-  bool is_windows() const override;
   std::optional<std::u16string> environment(std::u16string_view name) const override;
   Path package_folder() const override;
   Path system_folder() const override;

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstallFlow, NoBrowserIsNoFailure) {
   FakeSystem system = FakeSystem::with_package();
-  system.faults.push_back({"open", u"", OsError{1155, u"Нет сопоставленного приложения."}});
+  system.faults.push_back({Operation::open_address, u"", OsError{1155, u"Нет сопоставленного приложения."}});
 
   ASSERT_TRUE(pelvane::main(system));
 
