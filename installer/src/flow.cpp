@@ -62,6 +62,11 @@ Outcome make_writable(System& system, const Path& copy) {
 // The target is only ever replaced by renaming a complete copy onto it, so it
 // always names a whole executable, the old one or the new.
 Outcome replace_executable(System& system, const Path& source, const Path& target) {
+  // A folder in the target's place denies every rename as a held file does,
+  // but no waiting frees it: named at once, before any copy is made.
+  if (auto free = system.check_replaceable(target); !free) {
+    return system_failure(OPERATION_REPLACE, free.error(), target);
+  }
   const Path temporary = target + std::u16string(TEMPORARY_SUFFIX);
   std::optional<OsError> last_denied;
   for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {

@@ -20,6 +20,7 @@ class Win32System final : public System {
   bool is_regular_file(const Path& path) const override;
   std::expected<void, PathError> create_folders(const Path& folder) override;
   OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> check_replaceable(const Path& path) override;
   OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;

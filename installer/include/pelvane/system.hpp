@@ -78,6 +78,10 @@ class System : public Messages {
   /// its read-only and hidden attributes, a missing path needs nothing, and
   /// anything that is not a file (a folder) fails.
   virtual OsResult<> make_overwritable(const Path& path) = 0;
+  /// Whether a file could be renamed onto `path`: a file there (whatever its
+  /// attributes, which stay) or nothing is fine, and anything else (a folder)
+  /// fails as a name that is taken.
+  virtual OsResult<> check_replaceable(const Path& path) = 0;
   /// Takes the read-only attribute off a file and keeps its others.
   virtual OsResult<> clear_read_only(const Path& path) = 0;
   /// Copies a file over any existing one, with its modification time and attributes.

@@ -111,6 +111,13 @@ OsResult<> FakeSystem::make_overwritable(const Path& path) {
   return {};
 }
 
+OsResult<> FakeSystem::check_replaceable(const Path& path) {
+  log.push_back("check_replaceable " + to_utf8(path));
+  if (auto error = fault(Operation::check_replaceable, path)) return std::unexpected(*error);
+  if (is_folder(path)) return std::unexpected(OsError{kFakeAlreadyExists, u"Файл уже существует."});
+  return {};
+}
+
 OsResult<> FakeSystem::clear_read_only(const Path& path) {
   log.push_back("clear_read_only " + to_utf8(path));
   if (auto error = fault(Operation::clear_read_only, path)) return std::unexpected(*error);

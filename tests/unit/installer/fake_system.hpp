@@ -50,6 +50,7 @@ inline constexpr std::uint32_t kFakeArchive = 0x20;
 enum class Operation {
   create_folders,
   make_overwritable,
+  check_replaceable,
   clear_read_only,
   copy_file,
   rename_replace,
@@ -61,8 +62,8 @@ enum class Operation {
 
 /// Makes an operation on a path containing `path` fail with `error`, `times`
 /// times (negative: always). The path an operation is matched on: the level
-/// being made, the path cleared, the copy's or the rename's destination, the
-/// registry key, the program, the address.
+/// being made, the path checked or cleared, the copy's or the rename's
+/// destination, the registry key, the program, the address.
 struct Fault {
   Operation operation;
   std::u16string path;
@@ -122,6 +123,7 @@ class FakeSystem final : public System {
   bool is_regular_file(const Path& path) const override;
   std::expected<void, PathError> create_folders(const Path& folder) override;
   OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> check_replaceable(const Path& path) override;
   OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;

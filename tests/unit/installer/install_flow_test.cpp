@@ -22,6 +22,7 @@ TEST(InstallFlow, FreshInstallRunsEveryStepInOrder) {
   EXPECT_THAT(system.log,
               ElementsAre("create_folders " + folder,
                           R"(run C:\windows\system32\taskkill.exe /IM Pelvane.exe /F)",
+                          "check_replaceable " + folder + R"(\Pelvane.exe)",
                           "make_overwritable " + folder + R"(\Pelvane.exe.new)",
                           "copy " + package + R"(\Pelvane.exe -> )" + folder + R"(\Pelvane.exe.new)",
                           "clear_read_only " + folder + R"(\Pelvane.exe.new)",

@@ -98,6 +98,26 @@ TEST(Replacement, AHiddenCarriedExecutableDoesNotBlockItsOwnNextAttempt) {
   EXPECT_EQ(system.state.files.at(kTarget).attributes, kFakeArchive | kFakeHidden);
 }
 
+// A folder where the target goes denies every rename, as a held file does,
+// but no waiting frees it: a failure at once that names it, no copy made.
+TEST(Replacement, AFolderInTheTargetsPlaceFailsAtOnceNamingIt) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_folder(kTarget);
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::system);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(u"Замена «" + kTarget + u"»: Файл уже существует. (код 183)"));
+  EXPECT_EQ(system.copy_attempts_to_temporary, 0);
+  EXPECT_EQ(system.paused.count(), 0);
+  EXPECT_TRUE(system.state.folders.contains(kTarget));
+  EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
+  EXPECT_FALSE(system.state.files.contains(kScript));
+  EXPECT_THAT(system.state.registry, IsEmpty());
+}
+
 struct LeftoverCase {
   const char* name;
   std::uint32_t attributes;
