@@ -93,6 +93,16 @@ Outcome replace_executable(System& system, const Path& source, const Path& targe
   return installer_failure(TEXT_REPLACE_FAILED, last_denied);
 }
 
+// The installed script is overwritten whatever its attributes: a read-only
+// or hidden one (the user's doing, or a copy tool's) would refuse the copy on
+// this run and every later one.
+Outcome copy_script(System& system, const Path& source, const Path& script) {
+  auto copied = system.make_overwritable(script);
+  if (copied) copied = system.copy_file(source, script);
+  if (!copied) return system_failure(OPERATION_COPY, copied.error(), source, script);
+  return make_writable(system, script);
+}
+
 Outcome write_key(System& system, std::u16string_view key, std::span<const RegistryValue> values) {
   if (auto written = system.write_registry(key, values); !written) {
     return system_failure(OPERATION_WRITE_REGISTRY, written.error(), u"HKEY_CURRENT_USER\\" + std::u16string(key));
@@ -147,10 +157,7 @@ Outcome install(System& system) {
   if (auto r = replace_executable(system, carried_executable, target); !r) return r;
 
   const Path script = join(folder, CMD_NAME);
-  if (auto copied = system.copy_file(carried_script, script); !copied) {
-    return system_failure(OPERATION_COPY, copied.error(), carried_script, script);
-  }
-  if (auto r = make_writable(system, script); !r) return r;
+  if (auto r = copy_script(system, carried_script, script); !r) return r;
 
   if (auto r = register_bridge(system, target); !r) return r;
 

@@ -441,6 +441,22 @@ def target_folder(prefix):
     require("a bridge runs", not prefix.processes("Pelvane.exe"))
 
 
+def read_only_script(prefix):
+    """An installed start script made read-only is overwritten by the next
+    run, after that run has stopped the bridge, and ends writable. Only an
+    ordinary user's Wine refuses to write a read-only file."""
+    require("runs as root, whose Wine writes read-only files", os.getuid() != 0)
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    require("timed out waiting for the first bridge", wait_for(bridge_status))
+    prefix.wine(["attrib", "+r", SCRIPT])
+    require("the installed script is not read-only", "R" in prefix.attributes(SCRIPT))
+    require("the read-only script can be written", not os.access(prefix.unix(SCRIPT), os.W_OK))
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
+    require("the installed script is read-only", "R" not in prefix.attributes(SCRIPT))
+    require("timed out waiting for the second bridge", wait_for(bridge_status))
+
+
 def read_only_package(prefix):
     """Carried files that are read-only (read-only media, an unpacked archive)
     install as writable files with their dates, and a second run from the same
@@ -536,6 +552,7 @@ SCENARIOS = {
     "leftover_read_only_hidden": (leftover_file("+h", "+r"), {}),
     "fails_leftover_folder": (leftover_folder, {}),
     "fails_target_is_folder": (target_folder, {}, RUSSIAN),
+    "read_only_script": (read_only_script, {}, RUSSIAN | AS_ORDINARY_USER),
     "read_only_package": (read_only_package, {}),
     "fails_localappdata_relative": (relative_local_app_data, {}),
     "fails_vendor_folder_is_file": (vendor_folder_is_a_file, {}),

@@ -1,5 +1,6 @@
 // How the install flow ends at each step, and what each ending leaves behind.
 #include <functional>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -147,21 +148,56 @@ TEST(FailsStoppingTheRunningBridge, WhenTheTaskKillToolCannotStart) {
   EXPECT_EQ(system.state, before);
 }
 
-TEST(FailsCopyingTheStartScript, KeepsTheNewExecutableAndTheEarlierScript) {
+struct ScriptFailure {
+  const char* name;
+  std::function<void(FakeSystem&)> prepare;
+  std::u16string system_text;
+  friend void PrintTo(const ScriptFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailsCopyingTheStartScript : public ::testing::TestWithParam<ScriptFailure> {};
+
+std::optional<FakeFile> script_in(const Snapshot& state) {
+  const auto found = state.files.find(kScript);
+  return found == state.files.end() ? std::nullopt : std::optional(found->second);
+}
+
+// One attempt, no retry: the new executable stays installed, whatever stood
+// at the script's place stays as it was, and nothing is registered or started.
+TEST_P(FailsCopyingTheStartScript, KeepsTheNewExecutableAndWhatStoodThere) {
   FakeSystem system = earlier_install();
-  const Registry earlier_registry = system.state.registry;
-  system.faults.push_back({Operation::copy_file, kScript, disk_full()});
+  GetParam().prepare(system);
+  const Snapshot before = system.state;
 
   const Outcome outcome = pelvane::main(system);
 
   expect_failure_box(system, outcome,
-                     u"Копирование «" + system.package + u"\\PELVANE-START.cmd» → «" + kScript +
-                         u"»: Недостаточно места на диске. (код 112)");
+                     u"Копирование «" + system.package + u"\\PELVANE-START.cmd» → «" + kScript + u"»: " +
+                         GetParam().system_text);
   EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 2.0");
-  EXPECT_EQ(system.state.files.at(kScript).content, "old script");
-  EXPECT_EQ(system.state.registry, earlier_registry);
+  EXPECT_EQ(script_in(system.state), script_in(before));
+  EXPECT_EQ(system.state.folders.contains(kScript), before.folders.contains(kScript));
+  EXPECT_EQ(system.state.registry, before.registry);
   EXPECT_THAT(system.state.processes, IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierInstall, FailsCopyingTheStartScript,
+    ::testing::Values(
+        ScriptFailure{"DiskFull", [](FakeSystem& s) { s.faults.push_back({Operation::copy_file, kScript, disk_full()}); },
+                      u"Недостаточно места на диске. (код 112)"},
+        // A folder is no file a copy could replace, and waiting changes nothing.
+        ScriptFailure{"FolderInItsPlace",
+                      [](FakeSystem& s) {
+                        s.state.files.erase(kScript);
+                        s.add_folder(kScript);
+                      },
+                      u"Файл уже существует. (код 183)"},
+        // The earlier script's attributes cannot be changed (another user's file).
+        ScriptFailure{"AttributesRefused",
+                      [](FakeSystem& s) { s.faults.push_back({Operation::make_overwritable, kScript, denied()}); },
+                      u"Отказано в доступе. (код 5)"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FailsWritingTheRegistry, KeepsTheEntriesWrittenBeforeTheFailingOne) {
   FakeSystem system = FakeSystem::with_package();
