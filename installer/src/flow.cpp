@@ -62,6 +62,11 @@ Outcome make_writable(System& system, const Path& copy) {
 // The target is only ever replaced by renaming a complete copy onto it, so it
 // always names a whole executable, the old one or the new.
 Outcome replace_executable(System& system, const Path& source, const Path& target) {
+  // A folder in the target's place denies every rename as a held file does,
+  // but no waiting frees it: named at once, before any copy is made.
+  if (auto free = system.check_replaceable(target); !free) {
+    return system_failure(OPERATION_REPLACE, free.error(), target);
+  }
   const Path temporary = target + std::u16string(TEMPORARY_SUFFIX);
   std::optional<OsError> last_denied;
   for (int attempt = 0; attempt < REPLACE_ATTEMPTS; ++attempt) {
@@ -86,6 +91,16 @@ Outcome replace_executable(System& system, const Path& source, const Path& targe
     system.pause(REPLACE_PAUSE);
   }
   return installer_failure(TEXT_REPLACE_FAILED, last_denied);
+}
+
+// The installed script is overwritten whatever its attributes: a read-only
+// or hidden one (the user's doing, or a copy tool's) would refuse the copy on
+// this run and every later one.
+Outcome copy_script(System& system, const Path& source, const Path& script) {
+  auto copied = system.make_overwritable(script);
+  if (copied) copied = system.copy_file(source, script);
+  if (!copied) return system_failure(OPERATION_COPY, copied.error(), source, script);
+  return make_writable(system, script);
 }
 
 Outcome write_key(System& system, std::u16string_view key, std::span<const RegistryValue> values) {
@@ -115,13 +130,13 @@ Path bundled_file(const System& system, std::u16string_view name) {
   return join(system.package_folder(), name);
 }
 
-void message(System& system, std::u16string_view text, bool error) {
-  system.message_box(text, title(), error ? ICON_ERROR : ICON_INFORMATION);
+void message(Messages& messages, std::u16string_view text, bool error) {
+  messages.message_box(text, title(), error ? ICON_ERROR : ICON_INFORMATION);
 }
 
+// The platform check, the flow's first step, is made by the build: a
+// `System` exists on Windows alone, and off Windows `main_off_windows` runs.
 Outcome install(System& system) {
-  if (!system.is_windows()) return installer_failure(TEXT_NOT_WINDOWS);
-
   const std::optional<std::u16string> local_app_data = system.environment(LOCALAPPDATA);
   // A relative value would install under whatever folder the installer was
   // started from, and register paths that mean nothing at the next logon.
@@ -142,10 +157,7 @@ Outcome install(System& system) {
   if (auto r = replace_executable(system, carried_executable, target); !r) return r;
 
   const Path script = join(folder, CMD_NAME);
-  if (auto copied = system.copy_file(carried_script, script); !copied) {
-    return system_failure(OPERATION_COPY, copied.error(), carried_script, script);
-  }
-  if (auto r = make_writable(system, script); !r) return r;
+  if (auto r = copy_script(system, carried_script, script); !r) return r;
 
   if (auto r = register_bridge(system, target); !r) return r;
 
@@ -161,16 +173,22 @@ Outcome install(System& system) {
   return {};
 }
 
-void show_failure(System& system, const Failure& failure) {
+void show_failure(Messages& messages, const Failure& failure) {
   std::u16string text(FAILURE_HEADING);
   text += PARAGRAPH_BREAK;
   text += failure.text;
-  message(system, text, true);
+  message(messages, text, true);
 }
 
 Outcome main(System& system) {
   Outcome outcome = install(system);
   if (!outcome) show_failure(system, outcome.error());
+  return outcome;
+}
+
+Outcome main_off_windows(Messages& messages) {
+  Outcome outcome = installer_failure(TEXT_NOT_WINDOWS);
+  show_failure(messages, outcome.error());
   return outcome;
 }
 

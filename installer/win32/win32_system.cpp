@@ -46,6 +46,22 @@ std::size_t root_length(const std::wstring& path) {
   return path.starts_with(L"\\") ? 1 : 0;
 }
 
+// The attributes of the file at `path`, nothing when nothing is there, and
+// a failure when something other than a file is.
+OsResult<std::optional<DWORD>> file_attributes(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    return std::unexpected(os_error(error));
+  }
+  // A folder (or a device) by that name is no file a copy or a rename could replace.
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return std::unexpected(os_error(ERROR_ALREADY_EXISTS));
+  }
+  return attributes;
+}
+
 }  // namespace
 
 OsError os_error(unsigned long code) {
@@ -61,8 +77,6 @@ OsError os_error(unsigned long code) {
 }
 
 Win32System::Win32System(Path package_folder) : package_folder_(std::move(package_folder)) {}
-
-bool Win32System::is_windows() const { return true; }
 
 std::optional<std::u16string> Win32System::environment(std::u16string_view name) const {
   const std::wstring variable = wide(name);
@@ -132,21 +146,21 @@ std::expected<void, PathError> Win32System::create_folders(const Path& folder) {
 
 OsResult<> Win32System::make_overwritable(const Path& path) {
   const std::wstring name = wide(path);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return {};
-    return std::unexpected(os_error(error));
-  }
-  // A folder (or a device) by that name is no file a copy could replace.
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-    return std::unexpected(os_error(ERROR_ALREADY_EXISTS));
-  }
+  const auto found = file_attributes(name);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return {};
+  const DWORD attributes = **found;
   // CopyFileW refuses to overwrite a read-only or a hidden file.
   constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   if ((attributes & kRefusing) == 0) return {};
   const DWORD kept = attributes & ~kRefusing;
   if (!SetFileAttributesW(name.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) return last_error();
+  return {};
+}
+
+OsResult<> Win32System::check_replaceable(const Path& path) {
+  const auto found = file_attributes(wide(path));
+  if (!found) return std::unexpected(found.error());
   return {};
 }
 

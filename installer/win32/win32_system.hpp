@@ -14,13 +14,13 @@ class Win32System final : public System {
   /// A system whose carried files lie in `package_folder`.
   explicit Win32System(Path package_folder);
 
-  bool is_windows() const override;
   std::optional<std::u16string> environment(std::u16string_view name) const override;
   Path package_folder() const override;
   Path system_folder() const override;
   bool is_regular_file(const Path& path) const override;
   std::expected<void, PathError> create_folders(const Path& folder) override;
   OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> check_replaceable(const Path& path) override;
   OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;

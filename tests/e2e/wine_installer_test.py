@@ -2,7 +2,9 @@
 """One scenario of pelvane_setup end to end under Wine.
 
     wine_installer_test.py SCENARIO
-    wine_installer_test.py --list     the scenarios, one a line (for CMake)
+    wine_installer_test.py --list     the scenarios, one a line (for CMake),
+                                      "russian" after those that run as the
+                                      package's users do
 
 Runs on a private display (tests/e2e/with-display.sh) in its own copy of a
 booted Wine prefix, and checks from outside the prefix what the run leaves:
@@ -11,15 +13,18 @@ bridge's /status, the address handed to the browser and the message box.
 
 Environment: PELVANE_SETUP, PELVANE_SETUP_PLAIN (the same program carrying
 nothing), DROMIK_TEST_HELPER (tests/e2e/wine_installer_helper.exe),
-PELVANE_BRIDGE, PELVANE_START_CMD, DROMIK_SERVICE_ORIGIN, and the Wine
-harness's own (tests/e2e/wine_harness.py).
+PELVANE_BRIDGE, PELVANE_START_CMD, DROMIK_SERVICE_ORIGIN, the Wine harness's
+own (tests/e2e/wine_harness.py) and cmake/wine-run.sh's user (DROMIK_WINE_USER,
+which names the profile folder).
 """
 
 import json
 import os
+import pwd
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import urllib.request
@@ -40,7 +45,16 @@ STATUS_URL = "http://127.0.0.1:24892/status"
 # has to close it (seconds).
 PRESSES = 3
 BOX_CLOSES = 10
-DEFAULT_LOCAL = r"C:\users\root\AppData\Local"
+# The profile folder is named as cmake/wine-run.sh names the prefix's user.
+PROFILE = "C:\\users\\" + (os.environ.get("DROMIK_WINE_USER") or os.environ.get("USER")
+                          or pwd.getpwuid(os.getuid()).pw_name)
+DEFAULT_LOCAL = PROFILE + r"\AppData\Local"
+TEMP = PROFILE + r"\Temp"
+# Wine run by root ignores read-only files: scenarios where they matter run
+# as this ordinary user, the one the package test makes for the same reason.
+ORDINARY_USER = "dromik-package-test"
+# The system's Python, which that user can run (the build's may lie in root's home).
+SYSTEM_PYTHON = "/usr/bin/python3"
 RUN_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run"
 SCHEME_KEY = r"HKEY_CURRENT_USER\Software\Classes\dromik-bridge"
 def bridge_status():
@@ -97,9 +111,16 @@ class Prefix(wine_harness.Prefix):
         # The helper's command line names the file it holds; it is no bridge.
         return super().processes(fragment, unless="wine_installer_helper")
 
+    def console_code_page(self):
+        """What Wine's console programs write into a pipe: the OEM code page
+        (866 in the Russian locale), which only an ASCII path survives as UTF-8."""
+        query = self.wine(["reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage", "/v", "OEMCP"])
+        found = re.search(r"OEMCP\s+REG_SZ\s+(\d+)", query.stdout.decode("ascii", "replace"))
+        return "cp" + require(f"no OEM code page: {query.stdout!r}", found).group(1)
+
     def attributes(self, windows_path):
         """The file's attribute letters as Windows reports them (A, R, H...)."""
-        listed = self.wine(["attrib", windows_path]).stdout.decode("utf-8", "replace")
+        listed = self.wine(["attrib", windows_path]).stdout.decode(self.console_code_page(), "replace")
         require(f"attrib does not list {windows_path}: {listed!r}", windows_path.lower() in listed.lower())
         return set("".join(listed[:listed.lower().index(windows_path.lower())].split()))
 
@@ -156,7 +177,7 @@ class Run:
                         if (m := re.match(r"\s*(\d+\.\d+):\w+:trace:file:MoveFileWithProgressW.*Pelvane\.exe\.new", l))]
 
     def expect_success(self):
-        require(f"exit status {self.status}", self.status == 0)
+        require(f"exit status {self.status}, the box said {self.text!r}", self.status == 0)
         require(f"closing text: {self.text!r}", self.text == CLOSING)
         require(f"icon {self.icon}", self.icon == ICON_INFORMATION)
 
@@ -253,7 +274,7 @@ def fresh_install(prefix):
     expect_registered(prefix, target)
     require("timed out waiting for the bridge's /status", wait_for(bridge_status))
     expect_browser(prefix, True)
-    temp = prefix.unix(r"C:\users\root\Temp")
+    temp = prefix.unix(TEMP)
     require("unpacked files left in Temp", not [n for n in os.listdir(temp) if n.startswith("pelvane-setup-")])
 
 
@@ -361,6 +382,7 @@ def damaged_package(text, **damage):
 INSTALL_FOLDER = DEFAULT_LOCAL + r"\Dromik\Pelvane"
 TARGET = INSTALL_FOLDER + r"\Pelvane.exe"
 LEFTOVER = TARGET + ".new"
+SCRIPT = INSTALL_FOLDER + r"\PELVANE-START.cmd"
 
 
 def earlier_install(prefix):
@@ -401,6 +423,38 @@ def leftover_folder(prefix):
     require("the folder went", os.path.isdir(prefix.unix(LEFTOVER)))
     expect_unregistered(prefix)
     expect_browser(prefix, False)
+
+
+def target_folder(prefix):
+    """A folder where the bridge goes denies every rename as a held file does,
+    but no waiting frees it: the run fails at once naming it, makes no
+    temporary copy, and leaves the folder."""
+    os.makedirs(prefix.unix(TARGET))
+    run = prefix.install(os.environ["PELVANE_SETUP"])
+    run.expect_system_failure("Замена", TARGET, 183)
+    require(f"{len(run.renames)} attempts", not run.renames)
+    require("a temporary copy was left", not os.path.exists(prefix.unix(LEFTOVER)))
+    require("the folder went", os.path.isdir(prefix.unix(TARGET)))
+    require("the script was copied", not os.path.exists(prefix.unix(SCRIPT)))
+    expect_unregistered(prefix)
+    expect_browser(prefix, False)
+    require("a bridge runs", not prefix.processes("Pelvane.exe"))
+
+
+def read_only_script(prefix):
+    """An installed start script made read-only is overwritten by the next
+    run, after that run has stopped the bridge, and ends writable. Only an
+    ordinary user's Wine refuses to write a read-only file."""
+    require("runs as root, whose Wine writes read-only files", os.getuid() != 0)
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    require("timed out waiting for the first bridge", wait_for(bridge_status))
+    prefix.wine(["attrib", "+r", SCRIPT])
+    require("the installed script is not read-only", "R" in prefix.attributes(SCRIPT))
+    require("the read-only script can be written", not os.access(prefix.unix(SCRIPT), os.W_OK))
+    prefix.install(os.environ["PELVANE_SETUP"]).expect_success()
+    expect_installed(prefix, DEFAULT_LOCAL, carried_sources())
+    require("the installed script is read-only", "R" not in prefix.attributes(SCRIPT))
+    require("timed out waiting for the second bridge", wait_for(bridge_status))
 
 
 def read_only_package(prefix):
@@ -445,9 +499,9 @@ def vendor_folder_is_a_file(prefix):
 def no_temp_folder(prefix):
     """With no temporary folder to unpack into, the failure names the folder
     it tried to make there, not a variable's name."""
-    shutil.rmtree(prefix.unix(r"C:\users\root\Temp"))
+    shutil.rmtree(prefix.unix(TEMP))
     run = prefix.install(os.environ["PELVANE_SETUP"])
-    pattern = re.escape(HEADING + r"Распаковка «C:\users\root\Temp\pelvane-setup-") + r"[0-9a-f]{32}»: \S.* \(код 3\)"
+    pattern = re.escape(HEADING + "Распаковка «" + TEMP + r"\pelvane-setup-") + r"[0-9a-f]{32}»: \S.* \(код 3\)"
     require(f"failure text: {run.text!r}", run.status != 0 and re.fullmatch(pattern, run.text, re.S))
     nothing_changed(prefix)
 
@@ -472,6 +526,11 @@ def url_launch(prefix):
     require(f"last URL {status}", status["last_url"] == url)
 
 
+# How a scenario runs beyond its prefix's options: in the Russian locale with
+# a Cyrillic profile folder, as the package's users do (CMake gives it their
+# settings), and as an ordinary user.
+RUSSIAN, AS_ORDINARY_USER = 1, 2
+
 EXE_MISSING = "Установочный пакет повреждён: Pelvane.exe отсутствует."
 CMD_MISSING = "Установочный пакет повреждён: PELVANE-START.cmd отсутствует."
 
@@ -485,13 +544,15 @@ SCENARIOS = {
     "fails_localappdata_unset": (local_app_data(False), {}),
     "fails_localappdata_empty": (local_app_data(""), {}),
     "user_folder_cyrillic": (user_folder(r"C:\users\Мария Иванова\AppData\Local"), {}),
-    "user_folder_trailing_backslash": (user_folder("C:\\users\\root\\AppData\\Local\\"), {}),
+    "user_folder_trailing_backslash": (user_folder(DEFAULT_LOCAL + "\\"), {}),
     "fails_missing_executable": (damaged_package(EXE_MISSING, drop=("Pelvane.exe",)), {}),
     "fails_missing_both": (damaged_package(EXE_MISSING, drop=("Pelvane.exe", "PELVANE-START.cmd")), {}),
     "fails_missing_script": (damaged_package(CMD_MISSING, drop=("PELVANE-START.cmd",)), {}),
     "fails_executable_is_folder": (damaged_package(EXE_MISSING, folder_instead=("Pelvane.exe",)), {}),
     "leftover_read_only_hidden": (leftover_file("+h", "+r"), {}),
     "fails_leftover_folder": (leftover_folder, {}),
+    "fails_target_is_folder": (target_folder, {}, RUSSIAN),
+    "read_only_script": (read_only_script, {}, RUSSIAN | AS_ORDINARY_USER),
     "read_only_package": (read_only_package, {}),
     "fails_localappdata_relative": (relative_local_app_data, {}),
     "fails_vendor_folder_is_file": (vendor_folder_is_a_file, {}),
@@ -501,13 +562,37 @@ SCENARIOS = {
 }
 
 
+def as_ordinary_user(name):
+    """Runs this scenario again as ORDINARY_USER, made here when missing, with
+    the same settings and a work folder of that user's in the work folder,
+    its temporary folder too (Wine's server puts its socket there), and ends
+    with its exit status."""
+    if subprocess.run(["id", ORDINARY_USER], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+        made = subprocess.run(["useradd", "--system", "--create-home", "--home-dir", f"/var/tmp/{ORDINARY_USER}",
+                               "--shell", "/bin/bash", ORDINARY_USER])
+        # Another test may have made the user at the same moment.
+        if made.returncode and subprocess.run(["id", ORDINARY_USER], stdout=subprocess.DEVNULL).returncode:
+            sys.exit(f"cannot make the user {ORDINARY_USER}")
+    work = os.path.join(os.environ["DROMIK_WINE_WORK"], ORDINARY_USER)
+    os.makedirs(work, exist_ok=True)
+    shutil.chown(work, ORDINARY_USER)
+    settings = [f"{k}={v}" for k, v in os.environ.items() if k.startswith(("DROMIK_", "PELVANE_"))]
+    ran = subprocess.run(["runuser", "-u", ORDINARY_USER, "--", "env", "DISPLAY=" + os.environ["DISPLAY"],
+                          f"HOME=/var/tmp/{ORDINARY_USER}", *settings, "DROMIK_WINE_WORK=" + work, "TMPDIR=" + work,
+                          SYSTEM_PYTHON, os.path.abspath(__file__), name])
+    sys.exit(ran.returncode)
+
+
 def main():
     if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
+        for name, (_, _, *how) in SCENARIOS.items():
+            print(name + (" russian" if how and how[0] & RUSSIAN else ""))
         return
     if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
         sys.exit(f"usage: {sys.argv[0]} {{--list|{'|'.join(SCENARIOS)}}}")
-    scenario, options = SCENARIOS[sys.argv[1]]
+    scenario, options, *how = SCENARIOS[sys.argv[1]]
+    if how and how[0] & AS_ORDINARY_USER and os.getuid() == 0:
+        as_ordinary_user(sys.argv[1])
     # Scenarios that start a bridge run one at a time (CTest's port lock) and
     # need the port free; failing ones start none and run side by side.
     if not sys.argv[1].startswith("fails_") and bridge_status() is not None:

@@ -1,5 +1,6 @@
 // The Windows operations the install flow needs, as one small interface: the
-// real program implements it over Win32, the unit tests over a fake.
+// real program implements it over Win32, the unit tests over a fake. Off
+// Windows there is no such system, only a place for the installer's messages.
 #pragma once
 
 #include <chrono>
@@ -48,13 +49,20 @@ struct RegistryValue {
   std::u16string data;
 };
 
-/// The operations of the install flow that reach the operating system.
-class System {
+/// Where the installer's messages reach the user: message boxes on Windows,
+/// standard error elsewhere.
+class Messages {
  public:
-  virtual ~System() = default;
+  virtual ~Messages() = default;
 
-  /// Whether this is Windows, the only system the flow can install on.
-  virtual bool is_windows() const = 0;
+  /// Shows a box with the OK button and the given icon flag; returns when closed.
+  virtual void message_box(std::u16string_view text, std::u16string_view title, unsigned icon) = 0;
+};
+
+/// The operations of the install flow that reach Windows, the only system it
+/// can install on.
+class System : public Messages {
+ public:
   /// An environment variable's value, or nothing when it is not set.
   virtual std::optional<std::u16string> environment(std::u16string_view name) const = 0;
   /// The folder that holds the carried files.
@@ -70,6 +78,10 @@ class System {
   /// its read-only and hidden attributes, a missing path needs nothing, and
   /// anything that is not a file (a folder) fails.
   virtual OsResult<> make_overwritable(const Path& path) = 0;
+  /// Whether a file could be renamed onto `path`: a file there (whatever its
+  /// attributes, which stay) or nothing is fine, and anything else (a folder)
+  /// fails as a name that is taken.
+  virtual OsResult<> check_replaceable(const Path& path) = 0;
   /// Takes the read-only attribute off a file and keeps its others.
   virtual OsResult<> clear_read_only(const Path& path) = 0;
   /// Copies a file over any existing one, with its modification time and attributes.
@@ -84,8 +96,6 @@ class System {
   virtual OsResult<> start_detached(const Path& program, const Path& working_folder) = 0;
   /// Waits for the given time.
   virtual void pause(std::chrono::milliseconds duration) = 0;
-  /// Shows a box with the OK button and the given icon flag; returns when closed.
-  virtual void message_box(std::u16string_view text, std::u16string_view title, unsigned icon) = 0;
   /// Asks the default browser to open an address.
   virtual OsResult<> open_address(std::u16string_view address) = 0;
 };

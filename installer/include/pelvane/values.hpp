@@ -70,6 +70,7 @@ inline constexpr std::u16string_view OPERATION_START = u"Запуск";
 inline constexpr std::u16string_view OPERATION_PREPARE_COPY = u"Подготовка временной копии";
 inline constexpr std::u16string_view OPERATION_CLEAR_READ_ONLY = u"Снятие атрибута «только чтение»";
 inline constexpr std::u16string_view OPERATION_RENAME = u"Переименование";
+inline constexpr std::u16string_view OPERATION_REPLACE = u"Замена";
 inline constexpr std::u16string_view OPERATION_COPY = u"Копирование";
 inline constexpr std::u16string_view OPERATION_WRITE_REGISTRY = u"Запись в реестр";
 inline constexpr std::u16string_view OPERATION_CREATE_FOLDER = u"Создание папки";

@@ -60,7 +60,7 @@ void FakeSystem::add_file(const Path& path, FakeFile file) {
 
 void FakeSystem::run(FakeProcess process) { state.processes.push_back(std::move(process)); }
 
-std::optional<OsError> FakeSystem::fault(const std::string& operation, std::u16string_view path) {
+std::optional<OsError> FakeSystem::fault(Operation operation, std::u16string_view path) {
   for (Fault& candidate : faults) {
     if (candidate.operation != operation || candidate.times == 0) continue;
     if (path.find(candidate.path) == std::u16string_view::npos) continue;
@@ -75,8 +75,6 @@ bool FakeSystem::held(const Path& path) const {
 }
 
 bool FakeSystem::is_folder(const Path& path) const { return state.folders.contains(path); }
-
-bool FakeSystem::is_windows() const { return windows; }
 
 std::optional<std::u16string> FakeSystem::environment(std::u16string_view name) const {
   return name == u"LOCALAPPDATA" ? local_app_data : std::nullopt;
@@ -94,7 +92,7 @@ std::expected<void, PathError> FakeSystem::create_folders(const Path& folder) {
   std::vector<Path> missing;
   for (Path path = folder; !path.empty() && !is_folder(path); path = parent_of(path)) missing.push_back(path);
   for (const Path& level : std::views::reverse(missing)) {
-    if (auto error = fault("create_folder", level)) return std::unexpected(PathError{level, *error});
+    if (auto error = fault(Operation::create_folders, level)) return std::unexpected(PathError{level, *error});
     if (state.files.contains(level)) {
       return std::unexpected(PathError{level, OsError{kFakeAlreadyExists, u"Файл уже существует."}});
     }
@@ -105,7 +103,7 @@ std::expected<void, PathError> FakeSystem::create_folders(const Path& folder) {
 
 OsResult<> FakeSystem::make_overwritable(const Path& path) {
   log.push_back("make_overwritable " + to_utf8(path));
-  if (auto error = fault("make_overwritable", path)) return std::unexpected(*error);
+  if (auto error = fault(Operation::make_overwritable, path)) return std::unexpected(*error);
   if (is_folder(path)) return std::unexpected(OsError{kFakeAlreadyExists, u"Файл уже существует."});
   if (auto file = state.files.find(path); file != state.files.end()) {
     file->second.attributes &= ~(kFakeReadOnly | kFakeHidden);
@@ -113,9 +111,16 @@ OsResult<> FakeSystem::make_overwritable(const Path& path) {
   return {};
 }
 
+OsResult<> FakeSystem::check_replaceable(const Path& path) {
+  log.push_back("check_replaceable " + to_utf8(path));
+  if (auto error = fault(Operation::check_replaceable, path)) return std::unexpected(*error);
+  if (is_folder(path)) return std::unexpected(OsError{kFakeAlreadyExists, u"Файл уже существует."});
+  return {};
+}
+
 OsResult<> FakeSystem::clear_read_only(const Path& path) {
   log.push_back("clear_read_only " + to_utf8(path));
-  if (auto error = fault("clear_read_only", path)) return std::unexpected(*error);
+  if (auto error = fault(Operation::clear_read_only, path)) return std::unexpected(*error);
   auto file = state.files.find(path);
   if (file == state.files.end()) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   file->second.attributes &= ~kFakeReadOnly;
@@ -125,7 +130,7 @@ OsResult<> FakeSystem::clear_read_only(const Path& path) {
 OsResult<> FakeSystem::copy_file(const Path& from, const Path& to) {
   log.push_back("copy " + to_utf8(from) + " -> " + to_utf8(to));
   if (to.ends_with(u".new")) ++copy_attempts_to_temporary;
-  if (auto error = fault("copy", to)) return std::unexpected(*error);
+  if (auto error = fault(Operation::copy_file, to)) return std::unexpected(*error);
   if (!state.files.contains(from)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   if (!is_folder(parent_of(to))) return std::unexpected(OsError{kFakePathNotFound, u"Путь не найден."});
   if (is_folder(to) || held(to)) return std::unexpected(denied(ERROR_CODE_SHARING_VIOLATION));
@@ -140,7 +145,7 @@ OsResult<> FakeSystem::copy_file(const Path& from, const Path& to) {
 
 OsResult<> FakeSystem::rename_replace(const Path& from, const Path& to) {
   log.push_back("rename " + to_utf8(from) + " -> " + to_utf8(to));
-  if (auto error = fault("rename", to)) return std::unexpected(*error);
+  if (auto error = fault(Operation::rename_replace, to)) return std::unexpected(*error);
   if (!state.files.contains(from)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   // A running program's image cannot be replaced, nor a read-only file.
   if (is_folder(to) || held(to)) return std::unexpected(denied());
@@ -157,7 +162,7 @@ OsResult<> FakeSystem::write_registry(std::u16string_view key, std::span<const R
   std::string line = "registry " + to_utf8(key);
   for (const auto& value : values) line += " [" + to_utf8(value.name) + "]=" + to_utf8(value.data);
   log.push_back(line);
-  if (auto error = fault("registry", key)) return std::unexpected(*error);
+  if (auto error = fault(Operation::write_registry, key)) return std::unexpected(*error);
   auto& stored = state.registry[std::u16string(key)];
   for (const auto& value : values) stored[value.name] = value.data;
   return {};
@@ -165,7 +170,7 @@ OsResult<> FakeSystem::write_registry(std::u16string_view key, std::span<const R
 
 OsResult<> FakeSystem::run_hidden(const Path& program, std::span<const std::u16string> arguments) {
   log.push_back("run " + to_utf8(program) + joined(arguments));
-  if (auto error = fault("run", program)) return std::unexpected(*error);
+  if (auto error = fault(Operation::run_hidden, program)) return std::unexpected(*error);
   const bool is_taskkill = lower_ascii(program) == lower_ascii(system32 + u"\\taskkill.exe");
   if (is_taskkill && arguments.size() == 3 && arguments[0] == u"/IM" && arguments[2] == u"/F") {
     const std::u16string image = lower_ascii(arguments[1]);
@@ -176,7 +181,7 @@ OsResult<> FakeSystem::run_hidden(const Path& program, std::span<const std::u16s
 
 OsResult<> FakeSystem::start_detached(const Path& program, const Path& working_folder) {
   log.push_back("start " + to_utf8(program) + " in " + to_utf8(working_folder));
-  if (auto error = fault("start", program)) return std::unexpected(*error);
+  if (auto error = fault(Operation::start_detached, program)) return std::unexpected(*error);
   if (!state.files.contains(program)) return std::unexpected(OsError{kFakeFileNotFound, u"Файл не найден."});
   state.processes.push_back({program, {}, working_folder});
   return {};
@@ -194,7 +199,7 @@ void FakeSystem::message_box(std::u16string_view text, std::u16string_view title
 
 OsResult<> FakeSystem::open_address(std::u16string_view address) {
   log.push_back("open " + to_utf8(address));
-  if (auto error = fault("open", address)) return std::unexpected(*error);
+  if (auto error = fault(Operation::open_address, address)) return std::unexpected(*error);
   opened_addresses.emplace_back(address);
   return {};
 }

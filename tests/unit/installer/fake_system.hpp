@@ -45,11 +45,27 @@ inline constexpr std::uint32_t kFakeHidden = 0x02;
 /// Set on every file written, as Windows does.
 inline constexpr std::uint32_t kFakeArchive = 0x20;
 
-/// Makes an operation ("create_folder", "make_overwritable", "copy",
-/// "clear_read_only", "rename", "registry", "run", "start", "open") on a path containing `path` fail with `error`, `times`
-/// times (negative: always).
+/// The operations a test can make fail, one for each `System` operation
+/// that can fail, named as it is.
+enum class Operation {
+  create_folders,
+  make_overwritable,
+  check_replaceable,
+  clear_read_only,
+  copy_file,
+  rename_replace,
+  write_registry,
+  run_hidden,
+  start_detached,
+  open_address,
+};
+
+/// Makes an operation on a path containing `path` fail with `error`, `times`
+/// times (negative: always). The path an operation is matched on: the level
+/// being made, the path checked or cleared, the copy's or the rename's
+/// destination, the registry key, the program, the address.
 struct Fault {
-  std::string operation;
+  Operation operation;
   std::u16string path;
   OsError error;
   int times = -1;
@@ -81,7 +97,6 @@ class FakeSystem final : public System {
   /// A Windows user whose package holds both carried files.
   static FakeSystem with_package();
 
-  bool windows = true;
   std::optional<std::u16string> local_app_data = u"C:\\Users\\user\\AppData\\Local";
   Path package = u"C:\\Temp\\pelvane-setup-1f2e";
   Path system32 = u"C:\\windows\\system32";
@@ -102,13 +117,13 @@ class FakeSystem final : public System {
   /// Lets a process run, holding its image file open.
   void run(FakeProcess process);
 
-  bool is_windows() const override;
   std::optional<std::u16string> environment(std::u16string_view name) const override;
   Path package_folder() const override;
   Path system_folder() const override;
   bool is_regular_file(const Path& path) const override;
   std::expected<void, PathError> create_folders(const Path& folder) override;
   OsResult<> make_overwritable(const Path& path) override;
+  OsResult<> check_replaceable(const Path& path) override;
   OsResult<> clear_read_only(const Path& path) override;
   OsResult<> copy_file(const Path& from, const Path& to) override;
   OsResult<> rename_replace(const Path& from, const Path& to) override;
@@ -120,7 +135,7 @@ class FakeSystem final : public System {
   OsResult<> open_address(std::u16string_view address) override;
 
  private:
-  std::optional<OsError> fault(const std::string& operation, std::u16string_view path);
+  std::optional<OsError> fault(Operation operation, std::u16string_view path);
   bool held(const Path& path) const;
   bool is_folder(const Path& path) const;
 };

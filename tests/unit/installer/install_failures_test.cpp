@@ -1,5 +1,6 @@
 // How the install flow ends at each step, and what each ending leaves behind.
 #include <functional>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,9 +23,9 @@ struct EarlyFailure {
 
 class FailsBeforeAnyChange : public ::testing::TestWithParam<EarlyFailure> {};
 
-// A precondition unmet (not Windows, no usable LOCALAPPDATA, a damaged
-// package): one error box with the failure's fixed text, and nothing on
-// disk, in the registry or among the processes has changed.
+// A precondition unmet (no usable LOCALAPPDATA, a damaged package): one
+// error box with the failure's fixed text, and nothing on disk, in the
+// registry or among the processes has changed.
 TEST_P(FailsBeforeAnyChange, ShowsItsTextAndChangesNothing) {
   FakeSystem system = FakeSystem::with_package();
   system.run({kTarget, {}, kInstallFolder});
@@ -45,8 +46,6 @@ TEST_P(FailsBeforeAnyChange, ShowsItsTextAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Preconditions, FailsBeforeAnyChange,
     ::testing::Values(
-        EarlyFailure{"NotWindows", [](FakeSystem& s) { s.windows = false; },
-                     u"Установщик предназначен только для Windows."},
         EarlyFailure{"LocalAppDataUnset", [](FakeSystem& s) { s.local_app_data.reset(); },
                      u"Windows не предоставила путь LOCALAPPDATA."},
         EarlyFailure{"LocalAppDataEmpty", [](FakeSystem& s) { s.local_app_data = u""; },
@@ -77,6 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                      u"Установочный пакет повреждён: PELVANE-START.cmd отсутствует."}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Off Windows the program has only its messages: the platform check fails
+// with its fixed text in one error box.
+TEST(OffWindows, FailsAtTheFirstStepWithItsText) {
+  FakeSystem system = FakeSystem::with_package();
+  const Snapshot before = system.state;
+
+  const Outcome outcome = pelvane::main_off_windows(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::installer);
+  EXPECT_EQ(system.state, before);
+  EXPECT_THAT(system.log, ElementsAre("box 16"));
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(u"Установщик предназначен только для Windows."));
+  EXPECT_EQ(system.boxes[0].title, kTitle);
+}
+
 // An earlier install, running, with its registry entries.
 FakeSystem earlier_install() {
   FakeSystem system = FakeSystem::with_package();
@@ -98,7 +114,7 @@ void expect_failure_box(const FakeSystem& system, const Outcome& outcome, std::u
 
 TEST(FailsCreatingTheInstallFolder, KeepsTheParentFoldersCreatedSoFar) {
   FakeSystem system = FakeSystem::with_package();
-  system.faults.push_back({"create_folder", u"\\Pelvane", disk_full()});
+  system.faults.push_back({Operation::create_folders, u"\\Pelvane", disk_full()});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -124,7 +140,7 @@ TEST(FailsCreatingTheInstallFolder, NamesTheLevelThatIsAFileNotTheInstallFolder)
 TEST(FailsStoppingTheRunningBridge, WhenTheTaskKillToolCannotStart) {
   FakeSystem system = earlier_install();
   const Snapshot before = system.state;
-  system.faults.push_back({"run", u"taskkill.exe", OsError{kFakeFileNotFound, u"Файл не найден."}});
+  system.faults.push_back({Operation::run_hidden, u"taskkill.exe", OsError{kFakeFileNotFound, u"Файл не найден."}});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -132,25 +148,60 @@ TEST(FailsStoppingTheRunningBridge, WhenTheTaskKillToolCannotStart) {
   EXPECT_EQ(system.state, before);
 }
 
-TEST(FailsCopyingTheStartScript, KeepsTheNewExecutableAndTheEarlierScript) {
+struct ScriptFailure {
+  const char* name;
+  std::function<void(FakeSystem&)> prepare;
+  std::u16string system_text;
+  friend void PrintTo(const ScriptFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailsCopyingTheStartScript : public ::testing::TestWithParam<ScriptFailure> {};
+
+std::optional<FakeFile> script_in(const Snapshot& state) {
+  const auto found = state.files.find(kScript);
+  return found == state.files.end() ? std::nullopt : std::optional(found->second);
+}
+
+// One attempt, no retry: the new executable stays installed, whatever stood
+// at the script's place stays as it was, and nothing is registered or started.
+TEST_P(FailsCopyingTheStartScript, KeepsTheNewExecutableAndWhatStoodThere) {
   FakeSystem system = earlier_install();
-  const Registry earlier_registry = system.state.registry;
-  system.faults.push_back({"copy", kScript, disk_full()});
+  GetParam().prepare(system);
+  const Snapshot before = system.state;
 
   const Outcome outcome = pelvane::main(system);
 
   expect_failure_box(system, outcome,
-                     u"Копирование «" + system.package + u"\\PELVANE-START.cmd» → «" + kScript +
-                         u"»: Недостаточно места на диске. (код 112)");
+                     u"Копирование «" + system.package + u"\\PELVANE-START.cmd» → «" + kScript + u"»: " +
+                         GetParam().system_text);
   EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 2.0");
-  EXPECT_EQ(system.state.files.at(kScript).content, "old script");
-  EXPECT_EQ(system.state.registry, earlier_registry);
+  EXPECT_EQ(script_in(system.state), script_in(before));
+  EXPECT_EQ(system.state.folders.contains(kScript), before.folders.contains(kScript));
+  EXPECT_EQ(system.state.registry, before.registry);
   EXPECT_THAT(system.state.processes, IsEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    EarlierInstall, FailsCopyingTheStartScript,
+    ::testing::Values(
+        ScriptFailure{"DiskFull", [](FakeSystem& s) { s.faults.push_back({Operation::copy_file, kScript, disk_full()}); },
+                      u"Недостаточно места на диске. (код 112)"},
+        // A folder is no file a copy could replace, and waiting changes nothing.
+        ScriptFailure{"FolderInItsPlace",
+                      [](FakeSystem& s) {
+                        s.state.files.erase(kScript);
+                        s.add_folder(kScript);
+                      },
+                      u"Файл уже существует. (код 183)"},
+        // The earlier script's attributes cannot be changed (another user's file).
+        ScriptFailure{"AttributesRefused",
+                      [](FakeSystem& s) { s.faults.push_back({Operation::make_overwritable, kScript, denied()}); },
+                      u"Отказано в доступе. (код 5)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(FailsWritingTheRegistry, KeepsTheEntriesWrittenBeforeTheFailingOne) {
   FakeSystem system = FakeSystem::with_package();
-  system.faults.push_back({"registry", u"DefaultIcon", denied()});
+  system.faults.push_back({Operation::write_registry, u"DefaultIcon", denied()});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -168,7 +219,7 @@ TEST(FailsWritingTheRegistry, KeepsTheEntriesWrittenBeforeTheFailingOne) {
 
 TEST(FailsStartingTheBridge, KeepsFilesAndRegistryButRunsNoBridgeAndOpensNoBrowser) {
   FakeSystem system = earlier_install();
-  system.faults.push_back({"start", u"", OsError{193, u"Не является приложением Win32."}});
+  system.faults.push_back({Operation::start_detached, u"", OsError{193, u"Не является приложением Win32."}});
 
   const Outcome outcome = pelvane::main(system);
 

@@ -22,10 +22,12 @@ TEST(InstallFlow, FreshInstallRunsEveryStepInOrder) {
   EXPECT_THAT(system.log,
               ElementsAre("create_folders " + folder,
                           R"(run C:\windows\system32\taskkill.exe /IM Pelvane.exe /F)",
+                          "check_replaceable " + folder + R"(\Pelvane.exe)",
                           "make_overwritable " + folder + R"(\Pelvane.exe.new)",
                           "copy " + package + R"(\Pelvane.exe -> )" + folder + R"(\Pelvane.exe.new)",
                           "clear_read_only " + folder + R"(\Pelvane.exe.new)",
                           "rename " + folder + R"(\Pelvane.exe.new -> )" + folder + R"(\Pelvane.exe)",
+                          "make_overwritable " + folder + R"(\PELVANE-START.cmd)",
                           "copy " + package + R"(\PELVANE-START.cmd -> )" + folder + R"(\PELVANE-START.cmd)",
                           "clear_read_only " + folder + R"(\PELVANE-START.cmd)",
                           R"(registry Software\Microsoft\Windows\CurrentVersion\Run [Dromik Pelvane]=)" + quoted,
@@ -95,6 +97,40 @@ TEST(InstallFlow, SecondRunWritesTheSameRegistryAndRestartsTheBridge) {
   EXPECT_EQ(system.boxes.size(), 2u);
 }
 
+struct ScriptCase {
+  const char* name;
+  std::uint32_t attributes;
+  friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InstalledScript : public ::testing::TestWithParam<ScriptCase> {};
+
+// A copy refuses to overwrite a read-only or hidden file: an installed script
+// left so would fail this run after the bridge was stopped, and every later
+// one. It is overwritten all the same, and ends as the carried one, writable.
+TEST_P(InstalledScript, IsOverwrittenWhateverItsAttributes) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_file(kTarget, {"MZ bridge 1.0", 1'600'000'000, kFakeArchive});
+  system.add_file(kScript, {"old script", 1'600'000'000, GetParam().attributes});
+  system.run({kTarget, {}, kInstallFolder});
+
+  ASSERT_TRUE(pelvane::main(system));
+
+  EXPECT_EQ(system.state.files.at(kScript),
+            (FakeFile{"@echo off\r\nstart Pelvane.exe\r\n", 1'700'000'100, kFakeArchive}));
+  EXPECT_EQ(system.state.files.at(kTarget).content, "MZ bridge 2.0");
+  EXPECT_EQ(system.state.registry, registered(kTarget));
+  EXPECT_THAT(system.state.processes, ElementsAre(FakeProcess{kTarget, {}, kInstallFolder}));
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].icon, 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierInstall, InstalledScript,
+                         ::testing::Values(ScriptCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
+                                           ScriptCase{"Hidden", kFakeArchive | kFakeHidden},
+                                           ScriptCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct PathCase {
   const char* name;
   std::u16string local_app_data;
@@ -133,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstallFlow, NoBrowserIsNoFailure) {
   FakeSystem system = FakeSystem::with_package();
-  system.faults.push_back({"open", u"", OsError{1155, u"Нет сопоставленного приложения."}});
+  system.faults.push_back({Operation::open_address, u"", OsError{1155, u"Нет сопоставленного приложения."}});
 
   ASSERT_TRUE(pelvane::main(system));
 

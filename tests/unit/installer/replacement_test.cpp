@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 struct DeniedCase {
   const char* name;
-  std::string operation;
+  Operation operation;
   std::uint32_t code;
   int denials;
   friend void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
@@ -38,10 +38,10 @@ TEST_P(ReplacementRetries, SucceedsOnceTheTargetIsReleased) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReplacingTheExecutable, ReplacementRetries,
-    ::testing::Values(DeniedCase{"CopySharingViolation", "copy", ERROR_CODE_SHARING_VIOLATION, 3},
-                      DeniedCase{"CopyLockViolation", "copy", ERROR_CODE_LOCK_VIOLATION, 1},
-                      DeniedCase{"RenameAccessDenied", "rename", ERROR_CODE_ACCESS_DENIED, 4},
-                      DeniedCase{"ReleasedOnTheLastAttempt", "rename", ERROR_CODE_ACCESS_DENIED, 19}),
+    ::testing::Values(DeniedCase{"CopySharingViolation", Operation::copy_file, ERROR_CODE_SHARING_VIOLATION, 3},
+                      DeniedCase{"CopyLockViolation", Operation::copy_file, ERROR_CODE_LOCK_VIOLATION, 1},
+                      DeniedCase{"RenameAccessDenied", Operation::rename_replace, ERROR_CODE_ACCESS_DENIED, 4},
+                      DeniedCase{"ReleasedOnTheLastAttempt", Operation::rename_replace, ERROR_CODE_ACCESS_DENIED, 19}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Replacement, GivesUpAfterTwentyDeniedAttemptsAndKeepsTheEarlierInstall) {
@@ -50,8 +50,8 @@ TEST(Replacement, GivesUpAfterTwentyDeniedAttemptsAndKeepsTheEarlierInstall) {
   system.add_file(kScript, {"old script", 1'600'000'000, 0x20});
   system.run({kTarget, {}, kInstallFolder});
   system.run({u"D:\\Other\\Pelvane.exe", {}, u"D:\\Other"});
-  system.faults.push_back({"rename", kTarget, denied(ERROR_CODE_ACCESS_DENIED), 19});
-  system.faults.push_back({"rename", kTarget, denied(ERROR_CODE_SHARING_VIOLATION)});
+  system.faults.push_back({Operation::rename_replace, kTarget, denied(ERROR_CODE_ACCESS_DENIED), 19});
+  system.faults.push_back({Operation::rename_replace, kTarget, denied(ERROR_CODE_SHARING_VIOLATION)});
 
   const Outcome outcome = pelvane::main(system);
 
@@ -89,13 +89,33 @@ TEST(Replacement, AReadOnlyTargetIsRetriedAndKeptAsTheUserMadeIt) {
 TEST(Replacement, AHiddenCarriedExecutableDoesNotBlockItsOwnNextAttempt) {
   FakeSystem system = FakeSystem::with_package();
   system.state.files.at(system.package + u"\\Pelvane.exe").attributes |= kFakeHidden;
-  system.faults.push_back({"rename", kTarget, denied(), 2});
+  system.faults.push_back({Operation::rename_replace, kTarget, denied(), 2});
 
   ASSERT_TRUE(pelvane::main(system));
 
   EXPECT_EQ(system.copy_attempts_to_temporary, 3);
   EXPECT_EQ(system.paused.count(), 250 * 2 + 800);
   EXPECT_EQ(system.state.files.at(kTarget).attributes, kFakeArchive | kFakeHidden);
+}
+
+// A folder where the target goes denies every rename, as a held file does,
+// but no waiting frees it: a failure at once that names it, no copy made.
+TEST(Replacement, AFolderInTheTargetsPlaceFailsAtOnceNamingIt) {
+  FakeSystem system = FakeSystem::with_package();
+  system.add_folder(kTarget);
+
+  const Outcome outcome = pelvane::main(system);
+
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().kind, FailureKind::system);
+  ASSERT_EQ(system.boxes.size(), 1u);
+  EXPECT_EQ(system.boxes[0].text, failure_box(u"Замена «" + kTarget + u"»: Файл уже существует. (код 183)"));
+  EXPECT_EQ(system.copy_attempts_to_temporary, 0);
+  EXPECT_EQ(system.paused.count(), 0);
+  EXPECT_TRUE(system.state.folders.contains(kTarget));
+  EXPECT_FALSE(system.state.files.contains(kTarget + u".new"));
+  EXPECT_FALSE(system.state.files.contains(kScript));
+  EXPECT_THAT(system.state.registry, IsEmpty());
 }
 
 struct LeftoverCase {
@@ -164,17 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
         NoAttemptCase{"LeftoverAttributesDenied",
                       [](FakeSystem& s) {
                         s.add_file(kTarget + u".new", {"MZ", 1, kFakeReadOnly});
-                        s.faults.push_back({"make_overwritable", kTarget + u".new", denied()});
+                        s.faults.push_back({Operation::make_overwritable, kTarget + u".new", denied()});
                       },
                       u"Подготовка временной копии «" + kTarget + u".new»: Отказано в доступе. (код 5)"},
         NoAttemptCase{"CopyCannotLoseReadOnly",
-                      [](FakeSystem& s) { s.faults.push_back({"clear_read_only", kTarget + u".new", denied()}); },
+                      [](FakeSystem& s) { s.faults.push_back({Operation::clear_read_only, kTarget + u".new", denied()}); },
                       u"Снятие атрибута «только чтение» «" + kTarget + u".new»: Отказано в доступе. (код 5)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct OtherFailureCase {
   const char* name;
-  std::string operation;
+  Operation operation;
   std::u16string text;
   friend void PrintTo(const OtherFailureCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -198,10 +218,10 @@ TEST_P(ReplacementOtherFailure, EndsAtOnceWithTheSystemsDescription) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReplacingTheExecutable, ReplacementOtherFailure,
-    ::testing::Values(OtherFailureCase{"Copy", "copy",
+    ::testing::Values(OtherFailureCase{"Copy", Operation::copy_file,
                                        u"Копирование «C:\\Temp\\pelvane-setup-1f2e\\Pelvane.exe» → «" + kTarget +
                                            u".new»: Недостаточно места на диске. (код 112)"},
-                      OtherFailureCase{"Rename", "rename",
+                      OtherFailureCase{"Rename", Operation::rename_replace,
                                        u"Переименование «" + kTarget + u".new» → «" + kTarget +
                                            u"»: Недостаточно места на диске. (код 112)"}),
     [](const auto& test) { return std::string(test.param.name); });
