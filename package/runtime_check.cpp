@@ -39,9 +39,10 @@ std::optional<unsigned> seconds_from(const wchar_t* text) {
 }
 
 bool runtime_found(const wchar_t* client_exe_name, const wchar_t* install_folder) {
-  const shell::webview2::SystemRuntimeProbe probe;
-  const auto overrides = shell::webview2::read_overrides(probe, client_exe_name, install_folder);
-  return shell::webview2::find_runtime(probe, overrides).has_value();
+  namespace runtime = shell::webview2::runtime;
+  const runtime::SystemRuntimeProbe probe;
+  const auto overrides = runtime::read_overrides(probe, client_exe_name, install_folder);
+  return runtime::find_runtime(probe, overrides).has_value();
 }
 
 int check(int count, wchar_t** arguments) {

@@ -30,7 +30,7 @@ namespace {
 // absolute path, else the folder the system knows by that role.
 Result<std::wstring> local_app_data() {
   if (const wchar_t* value = _wgetenv(L"LOCALAPPDATA"); value != nullptr && value[0] != L'\0') {
-    if (webview2::is_absolute_path(value)) {
+    if (webview2::win::is_absolute_path(value)) {
       return std::wstring{value};
     }
   }
@@ -40,7 +40,7 @@ Result<std::wstring> local_app_data() {
   CoTaskMemFree(known);
   if (FAILED(found) || path.empty()) {
     return fail("the user's local application-data folder is unknown: " +
-                webview2::hresult_text(found));
+                webview2::win::hresult_text(found));
   }
   return path;
 }
@@ -56,11 +56,11 @@ Result<> make_data_folder(AppState& state) {
   if (auto named = data_folder::check_identifier(identifier); !named) {
     return std::unexpected(named.error());
   }
-  std::wstring path = webview2::join_path(*root, webview2::to_utf16(identifier));
+  std::wstring path = webview2::win::join_path(*root, webview2::win::to_utf16(identifier));
   const int made = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
   if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
-    return fail("cannot create the browsing-data folder \"" + webview2::to_utf8(path) +
-                "\": " + webview2::win32_error_text(static_cast<DWORD>(made)));
+    return fail("cannot create the browsing-data folder \"" + webview2::win::to_utf8(path) +
+                "\": " + webview2::win::win32_error_text(static_cast<DWORD>(made)));
   }
   state.data_folder = std::move(path);
   return {};
@@ -81,25 +81,6 @@ void close_all(AppState& state) {
 
 }  // namespace
 
-Result<> wait_for(const bool& done, std::string_view what, const HWND* window) {
-  MSG message{};
-  while (!done && (window == nullptr || *window != nullptr)) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      // The outer loop must still see the quit.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return fail("the application was closed while waiting for " + std::string{what});
-    }
-    if (got == -1) {
-      return fail("the message loop failed while waiting for " + std::string{what} + ": " +
-                  webview2::win32_error_text(GetLastError()));
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return {};
-}
-
 Result<State> start(Context context) {
   // The client is often started from a downloads folder: libraries that the
   // system loads on our behalf later must come from the system folder, never
@@ -108,15 +89,15 @@ Result<State> start(Context context) {
   auto state = std::make_shared<AppState>();
   if (FAILED(state->apartment.result())) {
     return fail("COM cannot start on the main thread: " +
-                webview2::hresult_text(state->apartment.result()));
+                webview2::win::hresult_text(state->apartment.result()));
   }
-  webview2::enable_per_monitor_dpi();
+  webview2::win::enable_per_monitor_dpi();
   state->context = std::move(context);
   return state;
 }
 
 Result<> set_default_icon(AppState& state, const Icon& icon) {
-  auto made = webview2::make_icon(icon);
+  auto made = webview2::win::make_icon(icon);
   if (!made) {
     return std::unexpected(made.error());
   }

@@ -23,49 +23,49 @@ std::wstring document_script(const Context& context) {
     source += script + "\n";
   }
   source += std::string{kRelaySource} + "\n}\n";
-  return webview2::to_utf16(source);
+  return webview2::win::to_utf16(source);
 }
 
 HRESULT on_web_message(const Authority& authority, const std::string& label,
-                       webview2::WebView* view, webview2::WebMessageReceivedArgs* args) {
+                       webview2::com::WebView* view, webview2::com::WebMessageReceivedArgs* args) {
   LPWSTR source = nullptr;
   if (FAILED(args->lpVtbl->get_Source(args, &source))) {
-    webview2::take_string(source);
+    webview2::com::take_string(source);
     return S_OK;
   }
-  const std::string address = webview2::to_utf8(webview2::take_string(source));
+  const std::string address = webview2::win::to_utf8(webview2::com::take_string(source));
   // A message that is not a string is refused as a malformed call.
   LPWSTR text = nullptr;
   const HRESULT got = args->lpVtbl->TryGetWebMessageAsString(args, &text);
-  const std::wstring message = webview2::take_string(text);
-  const std::string raw = SUCCEEDED(got) ? webview2::to_utf8(message) : std::string{};
+  const std::wstring message = webview2::com::take_string(text);
+  const std::string raw = SUCCEEDED(got) ? webview2::win::to_utf8(message) : std::string{};
 
-  const std::string reply = webview2::answer_web_message(authority, label, address, raw);
-  return view->lpVtbl->PostWebMessageAsString(view, webview2::to_utf16(reply).c_str());
+  const std::string reply = answer_web_message(authority, label, address, raw);
+  return view->lpVtbl->PostWebMessageAsString(view, webview2::win::to_utf16(reply).c_str());
 }
 
 }  // namespace
 
 Result<> attach_command_channel(WindowState& window, const Context& context) {
-  webview2::WebView* view = window.view.get();
-  auto added = webview2::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
+  webview2::com::WebView* view = window.view.get();
+  auto added = webview2::com::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
   if (const HRESULT got = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
           view, document_script(context).c_str(), added->as_interface());
       FAILED(got)) {
     return fail("window \"" + window.label +
-                "\": the page script cannot be added: " + webview2::hresult_text(got));
+                "\": the page script cannot be added: " + webview2::win::hresult_text(got));
   }
-  webview2::EventToken token{};
-  auto received = webview2::WebMessageReceived::make(
-      [&authority = context.authority, label = window.label](webview2::WebView* sender,
-                                         webview2::WebMessageReceivedArgs* args) {
+  webview2::com::EventToken token{};
+  auto received = webview2::com::WebMessageReceived::make(
+      [&authority = context.authority, label = window.label](webview2::com::WebView* sender,
+                                         webview2::com::WebMessageReceivedArgs* args) {
         return on_web_message(authority, label, sender, args);
       });
   if (const HRESULT got =
           view->lpVtbl->add_WebMessageReceived(view, received->as_interface(), &token);
       FAILED(got)) {
     return fail("window \"" + window.label +
-                "\": the command channel cannot be opened: " + webview2::hresult_text(got));
+                "\": the command channel cannot be opened: " + webview2::win::hresult_text(got));
   }
   return {};
 }

@@ -2,8 +2,8 @@
 // relay at every top document, and the handler of the messages they post.
 #pragma once
 
-#include "app_state.hpp"
 #include "shell/context.hpp"
+#include "window.hpp"
 
 namespace shell::backend {
 

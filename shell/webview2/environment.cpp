@@ -8,13 +8,14 @@
 #include "runtime/lookup.hpp"
 #include "runtime/missing_dialog.hpp"
 #include "runtime/system_probe.hpp"
+#include "wait.hpp"
 #include "win/error.hpp"
 #include "win/utf16.hpp"
 
 namespace shell::backend {
 namespace {
 
-using webview2::ComPtr;
+using webview2::com::ComPtr;
 
 // The runtime's own export for creating an environment; the documented
 // loader DLL calls it too, and we carry no loader DLL.
@@ -31,7 +32,7 @@ constexpr int kAttempts = 2;
 constexpr HRESULT kRuntimeNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 Result<> runtime_missing(const AppState& state) {
-  webview2::show_missing_runtime_dialog(state.context.config.product_name);
+  webview2::runtime::show_missing_runtime_dialog(state.context.config.product_name);
   return fail(std::string{kRuntimeMissing});
 }
 
@@ -42,8 +43,8 @@ struct Failure {
   bool final = false;
 };
 
-std::expected<webview2::CreateEnvironmentFn, Failure> load_runtime(
-    const webview2::Runtime& runtime) {
+std::expected<webview2::com::CreateEnvironmentFn, Failure> load_runtime(
+    const webview2::runtime::Runtime& runtime) {
   // Kept loaded for the life of the process, as the runtime expects. What it
   // needs comes from its own folder or the system's, nowhere else.
   HMODULE module = LoadLibraryExW(runtime.client_dll.c_str(), nullptr,
@@ -52,24 +53,24 @@ std::expected<webview2::CreateEnvironmentFn, Failure> load_runtime(
     const DWORD error = GetLastError();
     return std::unexpected(Failure{.code = HRESULT_FROM_WIN32(error),
                                    .text = "cannot load the WebView2 runtime \"" +
-                                           webview2::to_utf8(runtime.client_dll) +
-                                           "\": " + webview2::win32_error_text(error),
+                                           webview2::win::to_utf8(runtime.client_dll) +
+                                           "\": " + webview2::win::win32_error_text(error),
                                    .final = false});
   }
   FARPROC entry = GetProcAddress(module, kCreateExport);
   if (entry == nullptr) {
     return std::unexpected(Failure{.code = E_NOINTERFACE,
                                    .text = "the WebView2 runtime \"" +
-                                           webview2::to_utf8(runtime.client_dll) + "\" has no " +
-                                           kCreateExport,
+                                           webview2::win::to_utf8(runtime.client_dll) +
+                                           "\" has no " + kCreateExport,
                                    .final = false});
   }
-  return reinterpret_cast<webview2::CreateEnvironmentFn>(reinterpret_cast<void (*)()>(entry));
+  return reinterpret_cast<webview2::com::CreateEnvironmentFn>(reinterpret_cast<void (*)()>(entry));
 }
 
-std::expected<ComPtr<webview2::Environment>, Failure> create(const AppState& state,
-                                                             const webview2::Runtime& runtime,
-                                                             const webview2::Overrides& overrides) {
+std::expected<ComPtr<webview2::com::Environment>, Failure> create(
+    const AppState& state, const webview2::runtime::Runtime& runtime,
+    const webview2::runtime::Overrides& overrides) {
   auto entry = load_runtime(runtime);
   if (!entry) {
     return std::unexpected(entry.error());
@@ -79,19 +80,19 @@ std::expected<ComPtr<webview2::Environment>, Failure> create(const AppState& sta
   struct Outcome {
     bool done = false;
     HRESULT code = E_PENDING;
-    ComPtr<webview2::Environment> environment;
+    ComPtr<webview2::com::Environment> environment;
   };
   auto outcome = std::make_shared<Outcome>();
-  auto handler = webview2::EnvironmentCompleted::make(
-      [outcome](HRESULT code, webview2::Environment* environment) -> HRESULT {
+  auto handler = webview2::com::EnvironmentCompleted::make(
+      [outcome](HRESULT code, webview2::com::Environment* environment) -> HRESULT {
         outcome->code = code;
         if (SUCCEEDED(code)) {
-          outcome->environment = ComPtr<webview2::Environment>::retain(environment);
+          outcome->environment = ComPtr<webview2::com::Environment>::retain(environment);
         }
         outcome->done = true;
         return S_OK;
       });
-  const auto options = webview2::make_environment_options();
+  const auto options = webview2::runtime::make_environment_options();
   const std::wstring& data_folder = overrides.user_data_folder.value_or(state.data_folder);
   const HRESULT started =
       (*entry)(kCreateFlag, runtime.fixed ? kFixedRuntime : kInstalledRuntime, data_folder.c_str(),
@@ -105,7 +106,8 @@ std::expected<ComPtr<webview2::Environment>, Failure> create(const AppState& sta
     const HRESULT code = FAILED(outcome->code) ? outcome->code : E_POINTER;
     return std::unexpected(
         Failure{.code = code,
-                .text = "the WebView2 environment cannot be created: " + webview2::hresult_text(code),
+                .text = "the WebView2 environment cannot be created: " +
+                        webview2::win::hresult_text(code),
                 .final = false});
   }
   return std::move(outcome->environment);
@@ -117,12 +119,12 @@ Result<> ensure_environment(AppState& state) {
   if (state.environment) {
     return {};
   }
-  const webview2::SystemRuntimeProbe probe;
-  const auto app = webview2::this_executable();
+  const webview2::runtime::SystemRuntimeProbe probe;
+  const auto app = webview2::runtime::this_executable();
   Failure failure;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const auto overrides = webview2::read_overrides(probe, app.name, app.folder);
-    const auto runtime = webview2::find_runtime(probe, overrides);
+    const auto overrides = webview2::runtime::read_overrides(probe, app.name, app.folder);
+    const auto runtime = webview2::runtime::find_runtime(probe, overrides);
     if (!runtime) {
       return runtime_missing(state);
     }

@@ -2,7 +2,7 @@
 // window's filter; navigations inside frames are the page's business.
 #pragma once
 
-#include "app_state.hpp"
+#include "window.hpp"
 
 namespace shell::backend {
 

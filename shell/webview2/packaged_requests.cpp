@@ -13,7 +13,7 @@
 namespace shell::backend {
 namespace {
 
-using webview2::ComPtr;
+using webview2::com::ComPtr;
 
 /// The response's headers as CreateWebResourceResponse takes them: "Name:
 /// value" lines joined by CRLF.
@@ -30,23 +30,24 @@ std::string header_lines(const packaged::Response& response) {
 // Where the runtime can tell request sources apart, the filter takes every
 // one, so that requests from workers meet the packaged answer too instead of
 // going to the network; older runtimes filter documents' requests only.
-HRESULT add_filter(webview2::WebView* view, const std::wstring& filter) {
-  ComPtr<webview2::WebView22> newer;
-  if (SUCCEEDED(view->lpVtbl->QueryInterface(view, webview2::kIidWebView22, newer.put_void())) &&
+HRESULT add_filter(webview2::com::WebView* view, const std::wstring& filter) {
+  ComPtr<webview2::com::WebView22> newer;
+  if (SUCCEEDED(
+          view->lpVtbl->QueryInterface(view, webview2::com::kIidWebView22, newer.put_void())) &&
       newer) {
     const HRESULT added = newer->lpVtbl->AddWebResourceRequestedFilterWithRequestSourceKinds(
-        newer.get(), filter.c_str(), webview2::kResourceContextAll,
-        webview2::kRequestSourceKindsAll);
+        newer.get(), filter.c_str(), webview2::com::kResourceContextAll,
+        webview2::com::kRequestSourceKindsAll);
     if (SUCCEEDED(added)) {
       return added;
     }
   }
   return view->lpVtbl->AddWebResourceRequestedFilter(view, filter.c_str(),
-                                                     webview2::kResourceContextAll);
+                                                     webview2::com::kResourceContextAll);
 }
 
-HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
-  ComPtr<webview2::WebResourceRequest> request;
+HRESULT answer(AppState& state, webview2::com::WebResourceRequestedArgs* args) {
+  ComPtr<webview2::com::WebResourceRequest> request;
   if (const HRESULT got = args->lpVtbl->get_Request(args, request.put()); FAILED(got)) {
     return got;
   }
@@ -55,7 +56,7 @@ HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
     return got;
   }
   const auto reply = packaged::answer(state.context, kAppOrigin,
-                                      webview2::to_utf8(webview2::take_string(uri)));
+                                      webview2::win::to_utf8(webview2::com::take_string(uri)));
   if (!reply) {
     return S_OK;
   }
@@ -71,10 +72,10 @@ HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
       return E_OUTOFMEMORY;
     }
   }
-  const std::wstring reason = webview2::to_utf16(reply->reason);
-  const std::wstring headers = webview2::to_utf16(header_lines(*reply));
-  ComPtr<webview2::WebResourceResponse> response;
-  webview2::Environment* environment = state.environment.get();
+  const std::wstring reason = webview2::win::to_utf16(reply->reason);
+  const std::wstring headers = webview2::win::to_utf16(header_lines(*reply));
+  ComPtr<webview2::com::WebResourceResponse> response;
+  webview2::com::Environment* environment = state.environment.get();
   if (const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(
           environment, body.get(), reply->status, reason.c_str(), headers.c_str(), response.put());
       FAILED(made)) {
@@ -86,22 +87,22 @@ HRESULT answer(AppState& state, webview2::WebResourceRequestedArgs* args) {
 }  // namespace
 
 Result<> serve_packaged(AppState& state, WindowState& window) {
-  webview2::WebView* view = window.view.get();
+  webview2::com::WebView* view = window.view.get();
   AppState* app = &state;
-  auto handler = webview2::WebResourceRequested::make(
-      [app](webview2::WebView*, webview2::WebResourceRequestedArgs* args) {
+  auto handler = webview2::com::WebResourceRequested::make(
+      [app](webview2::com::WebView*, webview2::com::WebResourceRequestedArgs* args) {
         return answer(*app, args);
       });
-  webview2::EventToken token{};
+  webview2::com::EventToken token{};
   HRESULT added = view->lpVtbl->add_WebResourceRequested(view, handler->as_interface(), &token);
   if (SUCCEEDED(added)) {
     // Every path at the application's own origin.
-    const std::wstring filter = webview2::to_utf16(kAppOrigin) + L"/*";
+    const std::wstring filter = webview2::win::to_utf16(kAppOrigin) + L"/*";
     added = add_filter(view, filter);
   }
   if (FAILED(added)) {
     return fail("window \"" + window.label +
-                "\": the packaged content cannot be served: " + webview2::hresult_text(added));
+                "\": the packaged content cannot be served: " + webview2::win::hresult_text(added));
   }
   return {};
 }

@@ -15,21 +15,21 @@ void say(const std::string& line) {
   std::fflush(stderr);
 }
 
-HRESULT on_process_failed(WindowState& window, webview2::WebView* sender,
-                          webview2::ProcessFailedArgs* args) {
+HRESULT on_process_failed(WindowState& window, webview2::com::WebView* sender,
+                          webview2::com::ProcessFailedArgs* args) {
   int kind = -1;
   if (FAILED(args->lpVtbl->get_ProcessFailedKind(args, &kind))) {
     return S_OK;
   }
   ProcessFailure failure{};
   switch (kind) {
-    case webview2::kRenderProcessExited:
+    case webview2::com::kRenderProcessExited:
       failure = ProcessFailure::page_ended;
       break;
-    case webview2::kRenderProcessUnresponsive:
+    case webview2::com::kRenderProcessUnresponsive:
       failure = ProcessFailure::page_unresponsive;
       break;
-    case webview2::kBrowserProcessExited:
+    case webview2::com::kBrowserProcessExited:
       failure = ProcessFailure::browser_ended;
       break;
     default:
@@ -62,18 +62,18 @@ HRESULT on_process_failed(WindowState& window, webview2::WebView* sender,
 }  // namespace
 
 Result<> watch_processes(WindowState& window) {
-  webview2::WebView* view = window.view.get();
+  webview2::com::WebView* view = window.view.get();
   // The window outlives the handler: closing the controller lets go of it.
   WindowState* owner = &window;
-  auto failed = webview2::ProcessFailed::make(
-      [owner](webview2::WebView* sender, webview2::ProcessFailedArgs* args) {
+  auto failed = webview2::com::ProcessFailed::make(
+      [owner](webview2::com::WebView* sender, webview2::com::ProcessFailedArgs* args) {
         return on_process_failed(*owner, sender, args);
       });
-  webview2::EventToken token{};
+  webview2::com::EventToken token{};
   if (const HRESULT added = view->lpVtbl->add_ProcessFailed(view, failed->as_interface(), &token);
       FAILED(added)) {
     return fail("window \"" + window.label +
-                "\": process failures cannot be watched: " + webview2::hresult_text(added));
+                "\": process failures cannot be watched: " + webview2::win::hresult_text(added));
   }
   return {};
 }

@@ -4,7 +4,7 @@
 // browser process exited the window is woken to make its web view again.
 #pragma once
 
-#include "app_state.hpp"
+#include "window.hpp"
 
 namespace shell::backend {
 

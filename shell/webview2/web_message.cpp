@@ -3,7 +3,7 @@
 #include "app_origin.hpp"
 #include "shell/command.hpp"
 
-namespace shell::webview2 {
+namespace shell::backend {
 
 std::string answer_web_message(const Authority& authority, std::string_view label,
                                std::string_view source, std::string_view message) {
@@ -11,4 +11,4 @@ std::string answer_web_message(const Authority& authority, std::string_view labe
   return handle_command_message(authority, caller, message);
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::backend

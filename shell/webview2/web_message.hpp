@@ -7,7 +7,7 @@
 
 #include "shell/authority.hpp"
 
-namespace shell::webview2 {
+namespace shell::backend {
 
 /// The reply to `message`, posted by the top document of the web view
 /// labelled `label`, whose address the runtime reports as `source`. Only
@@ -15,4 +15,4 @@ namespace shell::webview2 {
 std::string answer_web_message(const Authority& authority, std::string_view label,
                                std::string_view source, std::string_view message);
 
-}  // namespace shell::webview2
+}  // namespace shell::backend

@@ -12,6 +12,7 @@
 #include "navigation.hpp"
 #include "packaged_requests.hpp"
 #include "recovery.hpp"
+#include "wait.hpp"
 #include "win/dpi.hpp"
 #include "win/error.hpp"
 #include "win/utf16.hpp"
@@ -20,7 +21,7 @@
 namespace shell::backend {
 namespace {
 
-using webview2::ComPtr;
+using webview2::com::ComPtr;
 
 constexpr wchar_t kWindowClass[] = L"shell.webview2.window";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
@@ -31,7 +32,7 @@ WindowState* state_of(HWND hwnd) {
 }
 
 void fit_web_view(WindowState& window, WPARAM kind) {
-  webview2::Controller* controller = window.controller.get();
+  webview2::com::Controller* controller = window.controller.get();
   if (controller == nullptr) {
     return;
   }
@@ -61,7 +62,7 @@ void closed(HWND hwnd, WindowState& window) {
   window.hwnd = nullptr;
   // Close lets go of every handler, which breaks the cycles between them
   // and the web view.
-  if (webview2::Controller* controller = window.controller.get()) {
+  if (webview2::com::Controller* controller = window.controller.get()) {
     controller->lpVtbl->Close(controller);
   }
   // A wait for a web view refers to the window: it ends now, and whoever
@@ -82,7 +83,7 @@ void remake_web_view(WindowState& window) {
     return;
   }
   window.browser_failed = false;
-  if (webview2::Controller* controller = window.controller.get()) {
+  if (webview2::com::Controller* controller = window.controller.get()) {
     controller->lpVtbl->Close(controller);
   }
   window.view.reset();
@@ -124,9 +125,9 @@ LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETMINMAXINFO:
       if (window->min_width && window->min_height) {
-        const unsigned dpi = webview2::window_dpi(hwnd);
-        const auto least = webview2::outer_size(*window->min_width, *window->min_height, dpi,
-                                                webview2::frame_insets(kStyle, kExStyle, dpi));
+        const unsigned dpi = webview2::win::window_dpi(hwnd);
+        const auto least = webview2::win::outer_size(*window->min_width, *window->min_height, dpi,
+                                                webview2::win::frame_insets(kStyle, kExStyle, dpi));
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
         limits->ptMinTrackSize = POINT{least.width, least.height};
       }
@@ -143,13 +144,13 @@ LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SETFOCUS:
       // The window itself takes no input: keys belong to the page.
-      if (webview2::Controller* controller = window->controller.get()) {
-        controller->lpVtbl->MoveFocus(controller, webview2::kMoveFocusProgrammatic);
+      if (webview2::com::Controller* controller = window->controller.get()) {
+        controller->lpVtbl->MoveFocus(controller, webview2::com::kMoveFocusProgrammatic);
       }
       return 0;
     case WM_MOVE:
     case WM_MOVING:
-      if (webview2::Controller* controller = window->controller.get()) {
+      if (webview2::com::Controller* controller = window->controller.get()) {
         controller->lpVtbl->NotifyParentWindowPositionChanged(controller);
       }
       break;
@@ -194,7 +195,7 @@ Result<> register_class(AppState& state) {
   state.window_class = RegisterClassExW(&description);
   if (state.window_class == 0) {
     return fail("the window class cannot be registered: " +
-                webview2::win32_error_text(GetLastError()));
+                webview2::win::win32_error_text(GetLastError()));
   }
   return {};
 }
@@ -210,24 +211,24 @@ struct ControllerFailure {
   bool final = false;
 };
 
-std::expected<ComPtr<webview2::Controller>, ControllerFailure> try_controller(
+std::expected<ComPtr<webview2::com::Controller>, ControllerFailure> try_controller(
     AppState& state, WindowState& window) {
   struct Outcome {
     bool done = false;
     HRESULT code = E_PENDING;
-    ComPtr<webview2::Controller> controller;
+    ComPtr<webview2::com::Controller> controller;
   };
   auto outcome = std::make_shared<Outcome>();
-  auto handler = webview2::ControllerCompleted::make(
-      [outcome](HRESULT code, webview2::Controller* controller) -> HRESULT {
+  auto handler = webview2::com::ControllerCompleted::make(
+      [outcome](HRESULT code, webview2::com::Controller* controller) -> HRESULT {
         outcome->code = code;
         if (SUCCEEDED(code)) {
-          outcome->controller = ComPtr<webview2::Controller>::retain(controller);
+          outcome->controller = ComPtr<webview2::com::Controller>::retain(controller);
         }
         outcome->done = true;
         return S_OK;
       });
-  webview2::Environment* environment = state.environment.get();
+  webview2::com::Environment* environment = state.environment.get();
   const HRESULT started = environment->lpVtbl->CreateCoreWebView2Controller(
       environment, window.hwnd, handler->as_interface());
   if (FAILED(started)) {
@@ -244,13 +245,13 @@ std::expected<ComPtr<webview2::Controller>, ControllerFailure> try_controller(
     const HRESULT code = FAILED(outcome->code) ? outcome->code : E_POINTER;
     return std::unexpected(ControllerFailure{
         .error = Error{"window \"" + window.label +
-                       "\": the web view cannot be created: " + webview2::hresult_text(code)},
+                       "\": the web view cannot be created: " + webview2::win::hresult_text(code)},
         .final = code == E_ABORT || code == kDataFolderInUse});
   }
   return std::move(outcome->controller);
 }
 
-Result<ComPtr<webview2::Controller>> create_controller(WindowState& window) {
+Result<ComPtr<webview2::com::Controller>> create_controller(WindowState& window) {
   AppState& state = *window.app;
   ControllerFailure failure;
   for (int attempt = 0; attempt < kControllerAttempts; ++attempt) {
@@ -262,7 +263,7 @@ Result<ComPtr<webview2::Controller>> create_controller(WindowState& window) {
     }
     auto made = try_controller(state, window);
     if (made) {
-      window.environment = ComPtr<webview2::Environment>::retain(state.environment.get());
+      window.environment = ComPtr<webview2::com::Environment>::retain(state.environment.get());
       return *std::move(made);
     }
     failure = std::move(made.error());
@@ -275,11 +276,11 @@ Result<ComPtr<webview2::Controller>> create_controller(WindowState& window) {
 }
 
 Result<> configure(WindowState& window) {
-  webview2::WebView* view = window.view.get();
-  ComPtr<webview2::Settings> settings;
+  webview2::com::WebView* view = window.view.get();
+  ComPtr<webview2::com::Settings> settings;
   if (const HRESULT got = view->lpVtbl->get_Settings(view, settings.put()); FAILED(got)) {
     return fail("window \"" + window.label +
-                "\": the web view's settings cannot be read: " + webview2::hresult_text(got));
+                "\": the web view's settings cannot be read: " + webview2::win::hresult_text(got));
   }
 #ifdef NDEBUG
   settings->lpVtbl->put_AreDevToolsEnabled(settings.get(), FALSE);
@@ -295,10 +296,10 @@ Result<> open_web_view(WindowState& window) {
     return std::unexpected(controller.error());
   }
   window.controller = *std::move(controller);
-  webview2::Controller* raw = window.controller.get();
+  webview2::com::Controller* raw = window.controller.get();
   if (const HRESULT got = raw->lpVtbl->get_CoreWebView2(raw, window.view.put()); FAILED(got)) {
     return fail("window \"" + window.label +
-                "\": the web view cannot be reached: " + webview2::hresult_text(got));
+                "\": the web view cannot be reached: " + webview2::win::hresult_text(got));
   }
   if (auto configured = configure(window); !configured) {
     return configured;
@@ -314,20 +315,20 @@ Result<> open_web_view(WindowState& window) {
   }
   fit_web_view(window, IsIconic(window.hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED);
   if (GetFocus() == window.hwnd) {
-    raw->lpVtbl->MoveFocus(raw, webview2::kMoveFocusProgrammatic);
+    raw->lpVtbl->MoveFocus(raw, webview2::com::kMoveFocusProgrammatic);
   }
-  webview2::WebView* view = window.view.get();
+  webview2::com::WebView* view = window.view.get();
   if (const HRESULT went = view->lpVtbl->Navigate(view, window.start.c_str()); FAILED(went)) {
     return fail("window \"" + window.label + "\": cannot load \"" +
-                webview2::to_utf8(window.start) + "\": " + webview2::hresult_text(went));
+                webview2::win::to_utf8(window.start) + "\": " + webview2::win::hresult_text(went));
   }
   return {};
 }
 
 void resize_for_monitor(HWND hwnd, const WindowSpec& spec) {
-  const unsigned dpi = webview2::window_dpi(hwnd);
-  const auto outer = webview2::outer_size(spec.width, spec.height, dpi,
-                                          webview2::frame_insets(kStyle, kExStyle, dpi));
+  const unsigned dpi = webview2::win::window_dpi(hwnd);
+  const auto outer = webview2::win::outer_size(spec.width, spec.height, dpi,
+                                          webview2::win::frame_insets(kStyle, kExStyle, dpi));
   SetWindowPos(hwnd, nullptr, 0, 0, outer.width, outer.height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -361,17 +362,17 @@ Result<> build_window(AppState& state, const WindowSpec& spec) {
   window.label = spec.label;
   window.min_width = spec.min_width;
   window.min_height = spec.min_height;
-  window.start = webview2::to_utf16(spec.start.href());
+  window.start = webview2::win::to_utf16(spec.start.href());
   window.filter = spec.filter;
 
-  const std::wstring title = webview2::to_utf16(spec.title);
+  const std::wstring title = webview2::win::to_utf16(spec.title);
   // Placed by the system, then sized once the monitor it landed on is known.
   window.hwnd = CreateWindowExW(kExStyle, kWindowClass, title.c_str(), kStyle, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), &window);
   if (window.hwnd == nullptr) {
     return fail("window \"" + spec.label +
-                "\" cannot be created: " + webview2::win32_error_text(GetLastError()));
+                "\" cannot be created: " + webview2::win::win32_error_text(GetLastError()));
   }
   resize_for_monitor(window.hwnd, spec);
   ShowWindow(window.hwnd, SW_SHOWDEFAULT);

@@ -1,11 +1,52 @@
-// The messages a WebView2 window answers besides the system's own. The window
-// (window.cpp) owns them and its web view: navigation and recovery only post
-// these to wake it, and it acts on its own state.
+// A WebView2 window: its state, and the messages it answers besides the
+// system's own. The window (window.cpp) owns them and its web view:
+// navigation and recovery only post these to wake it, and it acts on its own
+// state.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/ptr.hpp"
+#include "com/webview2.hpp"
+#include "recovery_rule.hpp"
+#include "shell/window.hpp"
+
 namespace shell::backend {
+
+/// One window and the web view in its client area.
+struct WindowState {
+  struct AppState* app = nullptr;
+  std::string label;
+  HWND hwnd = nullptr;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  /// What the web view loads first and the filter its navigations meet,
+  /// kept to make the web view again after its browser process failed.
+  std::wstring start;
+  NavigationFilter filter = nullptr;
+  /// The environment the web view was made in.
+  webview2::com::ComPtr<webview2::com::Environment> environment;
+  webview2::com::ComPtr<webview2::com::Controller> controller;
+  webview2::com::ComPtr<webview2::com::WebView> view;
+  /// Admitted new-window targets waiting to load in this window. Only a
+  /// wake-up is posted for them: any process may post to our window, so a
+  /// message never carries anything that we would trust.
+  std::vector<std::wstring> pending_navigations;
+  /// Set by the runtime's report that the browser process exited; the
+  /// wake-up that follows makes the web view again only while it is set.
+  bool browser_failed = false;
+  /// What the window does about its web view's process failures.
+  RecoveryRule recovery;
+  /// True while build_window waits for the web view, and while a web view is
+  /// made again: closing the window then only marks it closed (`hwnd` null),
+  /// the wait ends, and whoever waited forgets the window.
+  bool building = true;
+  bool remaking = false;
+};
 
 /// Wakes the window to load its pending new-window targets. Its parameters
 /// mean nothing: anyone may post it.

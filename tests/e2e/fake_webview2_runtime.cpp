@@ -58,7 +58,7 @@ LPWSTR task_string(const wchar_t* text) {
   return copy;
 }
 
-using namespace shell::webview2;
+using namespace shell::webview2::com;
 
 // Every object here is static and lives as long as the process: reference
 // counts need not be kept.
@@ -547,7 +547,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   // The runtime asks the handler for its own interface before it keeps it.
   void* asked = nullptr;
   if (FAILED(handler->lpVtbl->QueryInterface(
-          handler, shell::webview2::kIidEnvironmentCompletedHandler, &asked))) {
+          handler, shell::webview2::com::kIidEnvironmentCompletedHandler, &asked))) {
     std::fprintf(stderr, "fake runtime: the handler denies its interface\n");
     return E_NOINTERFACE;
   }

@@ -17,7 +17,7 @@
 namespace {
 
 using CreateFn = HRESULT(STDMETHODCALLTYPE*)(LPCWSTR, LPCWSTR, IUnknown*,
-                                             shell::webview2::EnvironmentCompletedHandler*);
+                                             shell::webview2::com::EnvironmentCompletedHandler*);
 using VersionFn = HRESULT(STDMETHODCALLTYPE*)(LPCWSTR, LPWSTR*);
 
 template <class T>
@@ -58,8 +58,8 @@ int wmain(int argc, wchar_t** argv) {
   CoTaskMemFree(version);
 
   bool done = false;
-  auto handler = shell::webview2::EnvironmentCompleted::make(
-      [&done](HRESULT code, shell::webview2::Environment*) -> HRESULT {
+  auto handler = shell::webview2::com::EnvironmentCompleted::make(
+      [&done](HRESULT code, shell::webview2::com::Environment*) -> HRESULT {
         std::printf("official loader: environment 0x%08lX\n", static_cast<unsigned long>(code));
         std::fflush(stdout);
         done = true;

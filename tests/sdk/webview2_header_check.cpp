@@ -14,7 +14,7 @@
 #include "com/handler.hpp"
 #include "com/webview2.hpp"
 
-namespace ours = shell::webview2;
+namespace ours = shell::webview2::com;
 
 // Every slot of ours sits where the header puts the method of that name, and
 // ours is no longer than the header's table.

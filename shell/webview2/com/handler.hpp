@@ -12,7 +12,7 @@
 #include "com/ptr.hpp"
 #include "com/webview2.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::com {
 
 /// A COM object of the one-method handler interface `Interface` (IID `Iid`)
 /// whose Invoke(Args...) calls a C++ callback. No exception leaves Invoke:
@@ -94,4 +94,4 @@ static_assert(std::is_standard_layout_v<NavigationStarting>);
 static_assert(offsetof(NavigationStarting, lpVtbl) == 0);
 static_assert(offsetof(NavigationStarting::Vtbl, Invoke) == slot(3));
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::com

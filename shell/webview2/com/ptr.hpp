@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace shell::webview2 {
+namespace shell::webview2::com {
 
 /// Holds one reference to a COM object and releases it when dropped. Works
 /// with our C-style declarations (`p->lpVtbl->Release(p)`) and with the
@@ -73,4 +73,4 @@ inline std::wstring take_string(LPWSTR text) {
   return copy;
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::com

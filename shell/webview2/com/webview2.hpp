@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace shell::webview2 {
+namespace shell::webview2::com {
 
 /// The placeholder type of a slot we never call; only its size matters.
 using Unused = void (*)();
@@ -433,4 +433,4 @@ static_assert(offsetof(ProcessFailedArgsVtbl, get_ProcessFailedKind) == slot(3))
 using CreateEnvironmentFn = HRESULT(STDMETHODCALLTYPE*)(BOOL, int, LPCWSTR, IUnknown*,
                                                         EnvironmentCompletedHandler*);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::com

@@ -6,7 +6,14 @@
 
 #include "runtime/lookup.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
+
+using com::ComPtr;
+using com::EnvironmentOptions;
+using com::EnvironmentOptionsVtbl;
+using com::kIidEnvironmentOptions;
+using com::kIidUnknown;
+
 namespace {
 
 // The runtime frees what a getter returns with CoTaskMemFree; an empty
@@ -116,4 +123,4 @@ ComPtr<EnvironmentOptions> make_environment_options() {
   return ComPtr<EnvironmentOptions>(reinterpret_cast<EnvironmentOptions*>(options));
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 namespace {
 
 struct ChannelRecord {
@@ -330,4 +330,4 @@ std::optional<Runtime> find_runtime(const RuntimeProbe& probe, const Overrides& 
   return std::nullopt;
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 
 /// Where an installation or a policy is recorded: for the machine or for the
 /// current user.
@@ -118,4 +118,4 @@ std::optional<std::array<unsigned, 4>> leading_version(std::wstring_view name);
 ///    version) is passed over.
 std::optional<Runtime> find_runtime(const RuntimeProbe& probe, const Overrides& overrides = {});
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

@@ -4,7 +4,7 @@
 
 #include "win/utf16.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 namespace {
 
 constexpr std::wstring_view kDownload = L"https://developer.microsoft.com/microsoft-edge/webview2/";
@@ -48,12 +48,12 @@ DialogLanguage dialog_language(unsigned short ui_language) {
 
 std::wstring missing_runtime_title(std::string_view product_name) {
   return product_name.empty() ? std::wstring{L"Microsoft Edge WebView2 Runtime"}
-                              : to_utf16(product_name);
+                              : win::to_utf16(product_name);
 }
 
 std::wstring missing_runtime_text(std::string_view product_name, DialogLanguage language) {
   const Wording& words = language == DialogLanguage::russian ? kRussian : kEnglish;
-  const std::wstring name = to_utf16(product_name);
+  const std::wstring name = win::to_utf16(product_name);
   std::wstring text{words.before};
   text += product_name.empty() ? words.unnamed : name;
   text += words.middle;
@@ -71,4 +71,4 @@ void show_missing_runtime_dialog(std::string_view product_name) {
   MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 
 enum class DialogLanguage { english, russian };
 
@@ -23,4 +23,4 @@ std::wstring missing_runtime_text(std::string_view product_name, DialogLanguage 
 /// user has dismissed it.
 void show_missing_runtime_dialog(std::string_view product_name);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

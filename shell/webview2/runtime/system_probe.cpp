@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 namespace {
 
 // How a value is read: a policy as text (a DWORD as its digits when numbers
@@ -191,4 +191,4 @@ AppIdentity this_executable() {
   return {.name = path.substr(cut + 1), .folder = path.substr(0, cut)};
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

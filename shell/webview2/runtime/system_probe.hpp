@@ -4,7 +4,7 @@
 
 #include "runtime/lookup.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 
 /// Reads the machine's installation records from the 32-bit registry view,
 /// where the runtime's installer writes them, the user's from
@@ -28,4 +28,4 @@ struct AppIdentity {
 };
 AppIdentity this_executable();
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

@@ -1,6 +1,6 @@
 #include "win/dpi.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 namespace {
 
 // Looked up at run time: the exe must still start (and say what is missing)
@@ -51,4 +51,4 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style, unsigned dpi) {
   return {.left = -rect.left, .top = -rect.top, .right = rect.right, .bottom = rect.bottom};
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -6,7 +6,7 @@
 
 #include "win/sizing.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 /// Makes the process aware of each monitor's DPI, so that windows are sized
 /// in physical pixels rather than stretched by the system.
@@ -18,4 +18,4 @@ unsigned window_dpi(HWND window);
 /// The frame of a window of these styles at `dpi`.
 FrameInsets frame_insets(DWORD style, DWORD ex_style, unsigned dpi);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

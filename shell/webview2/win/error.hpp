@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 /// "0x80070002": an HRESULT as it is usually written and searched for.
 inline std::string hresult_text(HRESULT code) {
@@ -21,4 +21,4 @@ inline std::string hresult_text(HRESULT code) {
 /// "error 5": a Win32 error code.
 inline std::string win32_error_text(DWORD code) { return "error " + std::to_string(code); }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 namespace {
 
 constexpr std::uint32_t kLargestSide = 256;
@@ -67,4 +67,4 @@ Result<HICON> make_icon(const Icon& icon) {
   return handle;
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

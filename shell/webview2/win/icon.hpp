@@ -6,9 +6,9 @@
 #include "shell/context.hpp"
 #include "shell/result.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 /// An icon of the image's pixels; the caller destroys it with DestroyIcon.
 Result<HICON> make_icon(const Icon& icon);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -1,6 +1,6 @@
 #include "win/local_path.hpp"
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 namespace {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -22,4 +22,4 @@ std::wstring join_path(std::wstring_view folder, std::wstring_view name) {
   return joined;
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 /// Whether `path` is absolute: a drive ("C:") followed by a separator.
 bool is_absolute_path(std::wstring_view path);
@@ -15,4 +15,4 @@ bool is_absolute_path(std::wstring_view path);
 /// already ends in a separator or is empty.
 std::wstring join_path(std::wstring_view folder, std::wstring_view name);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

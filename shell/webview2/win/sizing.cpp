@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 int physical_pixels(double logical, unsigned dpi) {
   return static_cast<int>(std::lround(logical * dpi / kBaseDpi));
@@ -13,4 +13,4 @@ PixelSize outer_size(double width, double height, unsigned dpi, const FrameInset
           physical_pixels(height, dpi) + frame.top + frame.bottom};
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

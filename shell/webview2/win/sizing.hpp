@@ -2,7 +2,7 @@
 // wants: scaled by the monitor's DPI, then grown by the frame.
 #pragma once
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 /// The DPI at which one logical pixel is one physical pixel.
 inline constexpr unsigned kBaseDpi = 96;
@@ -30,4 +30,4 @@ int physical_pixels(double logical, unsigned dpi);
 /// pixels on a monitor of `dpi`, with `frame` measured at that DPI.
 PixelSize outer_size(double width, double height, unsigned dpi, const FrameInsets& frame);
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

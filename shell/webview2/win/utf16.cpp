@@ -4,7 +4,7 @@
 
 #include <climits>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 
 std::wstring to_utf16(std::string_view text) {
   if (text.empty() || text.size() > INT_MAX) {
@@ -29,4 +29,4 @@ std::string to_utf8(std::wstring_view text) {
   return narrow;
 }
 
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 namespace {
 
 // The backend's own path rules stand in for std::filesystem's on Windows:
@@ -32,4 +32,4 @@ TEST(LocalPath, JoinsAsStdFilesystemJoinsUnderAnAbsoluteFolder) {
 }
 
 }  // namespace
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-namespace shell::webview2 {
+namespace shell::webview2::runtime {
 namespace {
 
 constexpr std::wstring_view kStable =
@@ -589,4 +589,4 @@ TEST(RuntimeLookup, ObeysTheOverridesWhenChoosing) {
 }
 
 }  // namespace
-}  // namespace shell::webview2
+}  // namespace shell::webview2::runtime

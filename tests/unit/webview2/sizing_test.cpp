@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace shell::webview2 {
+namespace shell::webview2::win {
 namespace {
 
 // A themed frame at 100 %: thin sides, a title bar on top.
@@ -41,4 +41,4 @@ TEST(Sizing, PhysicalPixelsRoundToNearest) {
 }
 
 }  // namespace
-}  // namespace shell::webview2
+}  // namespace shell::webview2::win

@@ -6,7 +6,7 @@
 
 namespace {
 
-using shell::webview2::answer_web_message;
+using shell::backend::answer_web_message;
 
 std::string call(const std::string& command) {
   return R"({"cmd":)" + command + R"(,"callback":7,"payload":{}})";
