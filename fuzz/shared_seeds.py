@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Adds seeds from the shared URL conformance data to a scratch corpus.
+"""Adds seeds from the shared URL conformance data to a corpus outside the tree.
 
 Usage: shared_seeds.py <shared data folder> <corpus folder>
 
@@ -8,8 +8,9 @@ wpt-url/urltestdata.json becomes a seed of the URL and navigation targets (a
 case with a base as the base, 0xFF and the input, the URL target's way of
 naming a base); every host of wpt-url/toascii.json and wpt-url/IdnaTestV2.json
 one of the URL target, which also feeds its input to domain to ASCII. The
-data is read in place and never kept in the repository; without the folder
-nothing is added.
+data is read in place and its seeds are never kept in the repository: they go
+to scripts/fuzz.sh's scratch corpus, and to the build tree's, which the
+native builds' replay tests run. Without the data folder nothing is added.
 """
 import hashlib
 import json

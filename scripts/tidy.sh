@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # clang-tidy, with the checks of .clang-tidy, over the project's own code as
-# each build compiles it: the Linux build (build/tidy-linux), the Windows
+# each build compiles it: the Linux build (build/tidy-linux, the fuzz targets
+# included: it links them with their replay entry point) and the Windows
 # cross-build (build/tidy-windows: WebView2, the installer, the bridge, the
-# Wine helpers) and the fuzz build (build/tidy-fuzz: the libFuzzer targets).
+# Wine helpers).
 # Configures those builds and makes only their generated headers; compiles
 # nothing. Prints the findings and fails when there is any.
 set -euo pipefail
@@ -53,8 +54,6 @@ if only == "windows":
         with open(path, encoding="utf-8") as f:
             return path not in linux or "_WIN32" in f.read()
     chosen = {p: e for p, e in chosen.items() if windows_only(p)}
-elif only == "fuzz":
-    chosen = {p: e for p, e in chosen.items() if p.startswith(os.path.join(root, "fuzz") + "/")}
 os.makedirs(os.path.join(dir, "tidy"), exist_ok=True)
 with open(os.path.join(dir, "tidy", "compile_commands.json"), "w") as f:
     json.dump(list(chosen.values()), f, indent=1)
@@ -93,15 +92,12 @@ tidy() {
 
 configure linux build/tidy-linux
 configure windows build/tidy-windows
-configure fuzz build/tidy-fuzz
 select_units build/tidy-linux
 select_units build/tidy-windows windows
-select_units build/tidy-fuzz fuzz
 
 failed=0
 tidy build/tidy-linux || failed=1
 tidy build/tidy-windows "${windows[@]}" || failed=1
-tidy build/tidy-fuzz || failed=1
 if [ $failed -ne 0 ]; then
   echo "clang-tidy: findings above (see .clang-tidy)" >&2
   exit 1

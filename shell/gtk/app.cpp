@@ -37,12 +37,6 @@ Result<> make_data_folder(AppState& state) {
 }
 
 Result<> set_default_icon(AppState&, const Icon& icon) {
-  const auto expected_size = std::size_t{icon.width} * icon.height * 4;
-  if (icon.width == 0 || icon.height == 0 || icon.width > 4096 || icon.height > 4096 ||
-      icon.rgba.size() != expected_size) {
-    return fail("the default window icon is not a " + std::to_string(icon.width) + " x " +
-                std::to_string(icon.height) + " RGBA image");
-  }
   // The pixels are static data: referenced in place, never freed.
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                                static_cast<int>(icon.width),

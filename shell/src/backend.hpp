@@ -27,7 +27,8 @@ Result<State> start(Context context);
 /// missing, and keeps its path in the state. (The path stays in the engine's
 /// own terms: std::filesystem would weigh more than the WebView2 shell.)
 Result<> make_data_folder(AppState& state);
-/// Gives every window of the application `icon`.
+/// Gives every window of the application `icon`, which check_icon has passed
+/// (icon_check.hpp).
 Result<> set_default_icon(AppState& state, const Icon& icon);
 /// Opens the engine's browsing session on the browsing-data folder.
 void open_session(AppState& state);

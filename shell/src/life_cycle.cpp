@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "backend.hpp"
+#include "icon_check.hpp"
 #include "shell/app.hpp"
 #include "shell/report.hpp"
 
@@ -17,6 +18,12 @@ std::unexpected<RunError> cannot_start(Error error) {
 }  // namespace
 
 std::expected<void, RunError> run(Context context, SetupHook hook) {
+  // What every engine can take, before any engine is asked.
+  if (context.default_window_icon) {
+    if (auto icon = check_icon(*context.default_window_icon); !icon) {
+      return cannot_start(icon.error());
+    }
+  }
   auto state = backend::start(std::move(context));
   if (!state) {
     return cannot_start(state.error());

@@ -1,4 +1,5 @@
-// The order of an application's life, the same on every engine: the engine,
+// The order of an application's life, the same on every engine: the checks of
+// the context that do not depend on the engine (the default icon), the engine,
 // the browsing-data folder, the default icon, the session, the packaged
 // content, the start-up hook, the loop until the last window has gone, and
 // the teardown.

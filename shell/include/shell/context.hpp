@@ -24,7 +24,9 @@ struct Config {
   std::string content_security_policy;
 };
 
-/// An RGBA image, 4 bytes a pixel, rows top to bottom, referenced in place.
+/// An RGBA image, 4 bytes a pixel, rows top to bottom, referenced in place. A
+/// default window icon has sides of 1 to 256 pixels: the shell refuses to
+/// start with another.
 struct Icon {
   std::span<const std::uint8_t> rgba;
   std::uint32_t width = 0;

@@ -4,18 +4,8 @@
 #include <vector>
 
 namespace shell::webview2::win {
-namespace {
-
-constexpr std::uint32_t kLargestSide = 256;
-
-}  // namespace
 
 Result<HICON> make_icon(const Icon& icon) {
-  if (icon.width == 0 || icon.height == 0 || icon.width > kLargestSide ||
-      icon.height > kLargestSide || icon.rgba.size() != std::size_t{icon.width} * icon.height * 4) {
-    return fail("the default window icon is not a " + std::to_string(icon.width) + " x " +
-                std::to_string(icon.height) + " RGBA image");
-  }
   const int width = static_cast<int>(icon.width);
   const int height = static_cast<int>(icon.height);
 

@@ -8,7 +8,8 @@
 
 namespace shell::webview2::win {
 
-/// An icon of the image's pixels; the caller destroys it with DestroyIcon.
+/// An icon of the pixels of an image that check_icon has passed (icon_check.hpp);
+/// the caller destroys it with DestroyIcon.
 Result<HICON> make_icon(const Icon& icon);
 
 }  // namespace shell::webview2::win
