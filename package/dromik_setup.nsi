@@ -3,7 +3,8 @@
 ; The build defines (package/CMakeLists.txt): PRODUCT_NAME, PUBLISHER,
 ; IDENTIFIER, VERSION_TEXT, FILE_VERSION (four numbers), CLIENT_EXE (the built
 ; client), CLIENT_EXE_NAME, RUNTIME_CHECK_EXE (the client's runtime lookup as
-; a program of its own), SERVICE_ORIGIN (the web application's address, for
+; a program of its own), SETUP_CHECK_EXE (its folder and version checks, see
+; setup_check.cpp), SERVICE_ORIGIN (the web application's address, for
 ; the list entry), ICON, SIDE_BITMAP (the last page's picture) and OUTFILE;
 ; for a release, optionally: BOOTSTRAPPER (the WebView2 runtime's bootstrapper,
 ; run when the runtime is missing) with BOOTSTRAPPER_SECONDS (how long to wait
@@ -19,13 +20,19 @@
 ;   5 the install folder lies in the client's browsing-data folder
 ;   6 another setup or uninstall of the client is running
 ;   7 the client is installed in another folder, which /D= does not name
-;   8 /D= names no local absolute folder (see InstallFolderGiven)
+;   8 the install folder is not usable: /D= names no local absolute folder
+;     (see InstallFolderGiven) or names a file or a folder below one; or the
+;     paths of the files in it would pass MAX_PATH
 ;   9 installed, but the WebView2 runtime is missing and the carried
 ;     bootstrapper did not install it (only a package that carries one)
+;  10 a switch or argument that is not one of those below (nothing done)
+;  11 silent, over a newer installed version, without /ALLOWDOWNGRADE
 ;
-; Options, before /D=: /DESKTOPSHORTCUT also puts a shortcut on the desktop
-; (the last page offers it, unticked); the uninstaller's /DELETEDATA also
-; deletes the browsing data (sign-in, cookies; its page offers it, unticked).
+; Switches, whole and in any case, before /D=: /S silent; /DESKTOPSHORTCUT
+; also puts a shortcut on the desktop (the last page offers it, unticked);
+; /ALLOWDOWNGRADE lets a silent run replace a newer installed version. The
+; uninstaller's: /S; /DELETEDATA also deletes the browsing data (sign-in,
+; cookies; its page offers it, unticked).
 
 Unicode true
 Target amd64-unicode
@@ -47,7 +54,6 @@ ManifestDPIAware true
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include WordFunc.nsh
 !include nsDialogs.nsh
 
 !define EXIT_CANCELLED 1
@@ -58,6 +64,8 @@ ManifestDPIAware true
 !define EXIT_ELSEWHERE 7
 !define EXIT_BAD_FOLDER 8
 !define EXIT_NO_RUNTIME 9
+!define EXIT_SWITCH 10
+!define EXIT_NEWER 11
 
 ; One setup or uninstall at a time, per user session.
 !define MUTEX "Local\${IDENTIFIER}.setup"
@@ -81,6 +89,9 @@ ManifestDPIAware true
 ; The new program is written beside the old one under this name, and swapped
 ; in only once it is whole and the old one is free.
 !define STAGED "${CLIENT_EXE_NAME}.new"
+; The longest name the install writes in its folder (uninstall.exe is
+; shorter): every path in it fits within MAX_PATH if that one does.
+!define LONGEST_NAME "${STAGED}"
 
 Name "${PRODUCT_NAME}"
 OutFile "${OUTFILE}"
@@ -106,6 +117,14 @@ Var runtime_found  ; 1 when the installed client will find a WebView2 runtime
 Var finish_text  ; what the last page says
 Var delete_data  ; 1 when the uninstall also deletes the browsing data
 Var delete_data_box  ; its box on the uninstall page
+Var silent_asked  ; 1 when /S is among the switches
+Var desktop_asked  ; 1 with /DESKTOPSHORTCUT
+Var downgrade_allowed  ; 1 with /ALLOWDOWNGRADE
+Var unknown_switch  ; the first switch not known, or empty
+Var check_question  ; setup_check's question and its two arguments (SetupCheck)
+Var check_a
+Var check_b
+Var check_answer  ; its exit status, or "failed" when it could not run
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -154,25 +173,197 @@ FunctionEnd
 !insertmacro ONLY_ONE ""
 !insertmacro ONLY_ONE "un."
 
-; The folder /D= names, exactly as the command line gives it, in $R0; empty
-; without /D=. NSIS takes everything after the first " /D=" and drops what it
-; cannot use, silently: it is read here to be checked first. A quoted
-; "/D=...", as PowerShell passes a folder with a space, is one NSIS does not
-; see at all: it comes back with its opening quote, to be refused.
+; Asks the package's own checks (setup_check.exe, carried by the package and
+; by the uninstaller, never installed) $check_question about $check_a and
+; $check_b: its exit status in $check_answer, "failed" when it could not run.
+; Each argument is quoted with its trailing backslashes doubled, so that it
+; reaches setup_check whole (CommandLineToArgvW).
+!macro SETUP_CHECK un
+Function ${un}CheckArgument
+  Exch $R8
+  Push $R7
+  Push $R6
+  StrCpy $R7 $R8
+  ${Do}
+    StrCpy $R6 $R7 1 -1
+    ${If} $R6 != "\"
+      ${Break}
+    ${EndIf}
+    StrCpy $R7 $R7 -1
+    StrCpy $R8 "$R8\"
+  ${Loop}
+  Pop $R6
+  Pop $R7
+  Exch $R8
+FunctionEnd
+Function ${un}SetupCheck
+  Push $R0
+  Push $R1
+  Push $0
+  Push $check_a
+  Call ${un}CheckArgument
+  Pop $R0
+  Push $check_b
+  Call ${un}CheckArgument
+  Pop $R1
+  InitPluginsDir
+  ${IfNot} ${FileExists} "$PLUGINSDIR\setup_check.exe"
+    SetDetailsPrint none
+    File "/oname=$PLUGINSDIR\setup_check.exe" "${SETUP_CHECK_EXE}"
+    SetDetailsPrint lastused
+  ${EndIf}
+  ClearErrors
+  ExecWait '"$PLUGINSDIR\setup_check.exe" $check_question "$R0" "$R1"' $0
+  ${If} ${Errors}
+    StrCpy $0 failed
+  ${EndIf}
+  StrCpy $check_answer $0
+  ClearErrors
+  Pop $0
+  Pop $R1
+  Pop $R0
+FunctionEnd
+!macroend
+!insertmacro SETUP_CHECK ""
+!insertmacro SETUP_CHECK "un."
+
+; Reads the switches in $R0, one at a time, separated by spaces (one inside
+; quotes belongs to the switch), handing each to ${un}KnownSwitch in $R4; the
+; first it does not know goes to $unknown_switch. All are read, so that a /S
+; after an unknown switch still keeps the run silent.
+!macro READ_SWITCHES un
+Function ${un}ReadSwitches
+  StrCpy $unknown_switch ""
+  StrLen $R5 $R0
+  StrCpy $R6 0  ; where it reads
+  StrCpy $R7 0  ; 1 inside quotes
+  StrCpy $R4 ""  ; the switch so far
+  ${DoWhile} $R6 <= $R5
+    StrCpy $R8 $R0 1 $R6
+    StrCpy $R9 0  ; 1 at the end of a switch
+    ${If} $R8 == ""
+      StrCpy $R9 1
+    ${ElseIf} $R8 == " "
+    ${AndIf} $R7 == 0
+      StrCpy $R9 1
+    ${EndIf}
+    ${If} $R9 == 1
+      ${If} $R4 != ""
+        Call ${un}KnownSwitch
+        ${If} ${Errors}
+        ${AndIf} $unknown_switch == ""
+          StrCpy $unknown_switch $R4
+        ${EndIf}
+      ${EndIf}
+      StrCpy $R4 ""
+    ${Else}
+      ${If} $R8 == '"'
+        IntOp $R7 1 - $R7
+      ${EndIf}
+      StrCpy $R4 "$R4$R8"
+    ${EndIf}
+    IntOp $R6 $R6 + 1
+  ${Loop}
+  ClearErrors
+FunctionEnd
+!macroend
+
+; The package's switches (NSIS's == ignores case), noted; error flag set for
+; any other.
+Function KnownSwitch
+  ClearErrors
+  ${If} $R4 == "/S"
+    StrCpy $silent_asked 1
+  ${ElseIf} $R4 == "/DESKTOPSHORTCUT"
+    StrCpy $desktop_asked 1
+  ${ElseIf} $R4 == "/ALLOWDOWNGRADE"
+    StrCpy $downgrade_allowed 1
+  ${Else}
+    SetErrors
+  ${EndIf}
+FunctionEnd
+!insertmacro READ_SWITCHES ""
+
+; The uninstaller's, and those its finishing copy is started with.
+Function un.KnownSwitch
+  ClearErrors
+  StrCpy $R2 $R4 8
+  StrCpy $R3 $R4 9
+  ${If} $R4 == "/S"
+    StrCpy $silent_asked 1
+  ${ElseIf} $R4 == "/DELETEDATA"
+    StrCpy $delete_data 1
+  ${ElseIf} $R2 == "/FINISH="
+  ${ElseIf} $R3 == "/CREATED="
+  ${Else}
+    SetErrors
+  ${EndIf}
+FunctionEnd
+!insertmacro READ_SWITCHES "un."
+
+; Silent exactly when /S is among the switches, whatever NSIS made of them.
+!macro SILENT_AS_ASKED
+  ${If} $silent_asked == 1
+    SetSilent silent
+  ${Else}
+    SetSilent normal
+  ${EndIf}
+!macroend
+
+; The command line after the program's name, split where the install
+; folder starts: the switches before it in $R9, the folder /D= names in $R0
+; (empty without /D=), both exactly as they stand; $R2 1 when the command
+; line is too long for NSIS to read whole (NSIS_MAX_STRLEN), else 0. NSIS
+; takes everything after the first " /D=" and drops what it cannot use,
+; silently: it is read here to be checked first. " /d=" counts as " /D=",
+; as any switch is read regardless of case. A quoted "/D=...", as
+; PowerShell passes a folder with a space, is one NSIS does not see at all:
+; it comes back with its opening quote, to be refused.
 Function InstallFolderGiven
+  System::Call 'kernel32::GetCommandLineW() p .R1'
+  System::Call 'kernel32::lstrlenW(p R1) i .R2'
+  ${If} $R2 < ${NSIS_MAX_STRLEN}
+    StrCpy $R2 0
+  ${Else}
+    StrCpy $R2 1
+  ${EndIf}
   System::Call 'kernel32::GetCommandLineW() w .R1'
-  StrCpy $R0 ""
-  StrLen $R2 $R1
+  ; The program's name, quoted or up to the first space, as NSIS skips it.
   StrCpy $R3 0
-  ${DoWhile} $R3 < $R2
+  StrCpy $R5 " "
+  StrCpy $R4 $R1 1
+  ${If} $R4 == '"'
+    StrCpy $R3 1
+    StrCpy $R5 '"'
+  ${EndIf}
+  ${Do}
+    StrCpy $R4 $R1 1 $R3
+    ${If} $R4 == ""
+      ${Break}
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${LoopUntil} $R4 == $R5
+  ${If} $R5 == '"'
+    StrCpy $R1 $R1 "" $R3
+  ${Else}
+    IntOp $R3 $R3 - 1
+    StrCpy $R1 $R1 "" $R3
+  ${EndIf}
+  StrCpy $R0 ""
+  StrCpy $R9 $R1
+  StrLen $R6 $R1
+  StrCpy $R3 0
+  ${DoWhile} $R3 < $R6
     StrCpy $R4 $R1 4 $R3
-    ${If} $R4 S== " /D="
+    ${If} $R4 == " /D="
+      StrCpy $R9 $R1 $R3
       IntOp $R3 $R3 + 4
       StrCpy $R0 $R1 "" $R3
       Return
     ${EndIf}
     StrCpy $R4 $R1 5 $R3
-    ${If} $R4 S== ' "/D='
+    ${If} $R4 == ' "/D='
+      StrCpy $R9 $R1 $R3
       IntOp $R3 $R3 + 5
       StrCpy $R0 $R1 "" $R3
       StrCpy $R0 '"$R0'
@@ -226,14 +417,101 @@ Function CheckFolderGiven
   ${Loop}
 FunctionEnd
 
+; $INSTDIR as Windows spells it in full ("." and ".." gone, "/" made "\",
+; no "\" at the end); error flag set when it cannot, or it is a drive's root.
+Function FullFolder
+  ClearErrors
+  System::Call 'kernel32::GetFullPathNameW(w "$INSTDIR", i ${NSIS_MAX_STRLEN}, w .R1, p 0) i .R2'
+  ${If} $R2 == 0
+  ${OrIf} $R2 >= ${NSIS_MAX_STRLEN}
+    SetErrors
+    Return
+  ${EndIf}
+  ${Do}
+    StrCpy $R3 $R1 1 -1
+    StrLen $R2 $R1
+    ${If} $R3 != "\"
+    ${OrIf} $R2 <= 3
+      ${Break}
+    ${EndIf}
+    StrCpy $R1 $R1 -1
+  ${Loop}
+  StrLen $R2 $R1
+  ${If} $R2 <= 3
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $INSTDIR $R1
+FunctionEnd
+
+; Whether $INSTDIR can be made and written, asked of setup_check: its answer
+; in $check_answer (0 usable, 4 a file stands in its place or above it, 5 its
+; files' paths would pass MAX_PATH; anything else: it cannot tell).
+Function AskFolderUsable
+  StrCpy $check_question folder-usable
+  StrCpy $check_a $INSTDIR
+  StrCpy $check_b "${LONGEST_NAME}"
+  Call SetupCheck
+FunctionEnd
+
+Function FolderTooLong
+  MessageBox MB_OK|MB_ICONSTOP "Путь к папке «$INSTDIR» слишком длинный: пути к файлам ${PRODUCT_NAME} в ней были бы длиннее 260 знаков, которые допускает Windows. Выберите папку с путём покороче." /SD IDOK
+FunctionEnd
+
 Function .onInit
+  ; The switches first: a run that misreads one would not be what was asked
+  ; for, and a deployment tool's /s must not leave the pages waiting.
+  Call InstallFolderGiven
+  Push $R2
+  Push $R0
+  StrCpy $R0 $R9
+  Call ReadSwitches
+  Pop $R0
+  Pop $R2
+  !insertmacro SILENT_AS_ASKED
+  ${If} $R2 == 1
+  ${AndIf} $R0 != ""
+    StrCpy $R0 "$R0…"
+    MessageBox MB_OK|MB_ICONSTOP "Папка «$R0» из ключа /D= не подходит: такой длинный путь Windows не примет. Укажите папку с путём покороче." /SD IDOK
+    SetErrorLevel ${EXIT_BAD_FOLDER}
+    Quit
+  ${EndIf}
+  ${If} $R2 == 1
+  ${OrIf} $unknown_switch != ""
+    ${If} $unknown_switch == ""
+      StrCpy $unknown_switch "$R9…"
+    ${EndIf}
+    MessageBox MB_OK|MB_ICONSTOP "Программа установки ${PRODUCT_NAME} не знает ключа «$unknown_switch» и ничего не изменила. Её ключи: /S, /DESKTOPSHORTCUT, /ALLOWDOWNGRADE и последним /D=папка." /SD IDOK
+    SetErrorLevel ${EXIT_SWITCH}
+    Quit
+  ${EndIf}
   Call OnlyOne
   Delete "${FINISHER}"
-  Call InstallFolderGiven
   ${If} $R0 != ""
+    StrCpy $INSTDIR $R0
+    ; ${Errors} clears the flag it tests.
     Call CheckFolderGiven
+    StrCpy $R1 0
     ${If} ${Errors}
+      StrCpy $R1 1
+    ${Else}
+      Call FullFolder
+      ${If} ${Errors}
+        StrCpy $R1 1
+      ${EndIf}
+    ${EndIf}
+    ${If} $R1 == 1
       MessageBox MB_OK|MB_ICONSTOP "Папка «$R0» из ключа /D= не подходит. Укажите полный путь к папке на диске этого компьютера, например /D=C:\Программы\${PRODUCT_NAME}, без кавычек." /SD IDOK
+      SetErrorLevel ${EXIT_BAD_FOLDER}
+      Quit
+    ${EndIf}
+    Call AskFolderUsable
+    ${If} $check_answer == 5
+      Call FolderTooLong
+    ${ElseIf} $check_answer != 0
+      MessageBox MB_OK|MB_ICONSTOP "Папка «$R0» из ключа /D= не подходит: на её месте или на месте папки над ней находится файл. Укажите другую папку." /SD IDOK
+    ${EndIf}
+    ${If} $check_answer != 0
       SetErrorLevel ${EXIT_BAD_FOLDER}
       Quit
     ${EndIf}
@@ -241,6 +519,15 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
+  StrCpy $delete_data 0
+  ${GetParameters} $R0
+  Call un.ReadSwitches
+  !insertmacro SILENT_AS_ASKED
+  ${If} $unknown_switch != ""
+    MessageBox MB_OK|MB_ICONSTOP "Программа удаления ${PRODUCT_NAME} не знает ключа «$unknown_switch» и ничего не удалила. Её ключи: /S и /DELETEDATA." /SD IDOK
+    SetErrorLevel ${EXIT_SWITCH}
+    Quit
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/FINISH=" $2
@@ -250,28 +537,19 @@ Function un.onInit
   ${EndIf}
   Call un.OnlyOne
   Delete "${FINISHER}"
-  StrCpy $delete_data 0
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/DELETEDATA" $1
-  ${IfNot} ${Errors}
-    StrCpy $delete_data 1
-  ${EndIf}
 FunctionEnd
 
 ; Fails (error flag set) when $INSTDIR lies in the browsing-data folder, which
-; no install may write into or an uninstall later empty.
+; no install may write into or an uninstall later empty, however either is
+; spelt; and when that cannot be told.
 Function CheckNotDataFolder
+  StrCpy $check_question folder-inside
+  StrCpy $check_a $INSTDIR
+  StrCpy $check_b "${DATA_FOLDER}"
+  Call SetupCheck
   ClearErrors
-  StrCpy $0 "$LOCALAPPDATA\${IDENTIFIER}"
-  StrLen $1 $0
-  StrCpy $2 $INSTDIR $1
-  StrCpy $3 $INSTDIR 1 $1
-  ${If} $2 == $0
-    ${If} $3 == ""
-    ${OrIf} $3 == "\"
-      SetErrors
-    ${EndIf}
+  ${If} $check_answer != 1
+    SetErrors
   ${EndIf}
 FunctionEnd
 
@@ -319,16 +597,23 @@ Function RemoveCreatedFolders
 FunctionEnd
 
 ; Fails (error flag set, the other folder in $0) when the client is
-; installed in a folder other than $INSTDIR: an install there would leave two
-; copies, the older one without an entry.
+; installed in a folder other than $INSTDIR, however either is spelt, or
+; when that cannot be told: an install there would leave two copies, the
+; older one without an entry.
 Function CheckNotElsewhere
   ClearErrors
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ClearErrors
   ${If} $0 != ""
-  ${AndIf} $0 != $INSTDIR
   ${AndIf} ${FileExists} "$0\${CLIENT_EXE_NAME}"
-    SetErrors
+    StrCpy $check_question same-folder
+    StrCpy $check_a $0
+    StrCpy $check_b $INSTDIR
+    Call SetupCheck
+    ClearErrors
+    ${If} $check_answer != 0
+      SetErrors
+    ${EndIf}
   ${EndIf}
 FunctionEnd
 
@@ -349,18 +634,28 @@ Function FolderUnwritableNow
   MessageBox MB_OK|MB_ICONSTOP "Не удалось записать в папку «$INSTDIR». Проверьте, что в неё можно записывать, и запустите установку снова. Ничего не изменено." /SD IDOK
 FunctionEnd
 
+; The installed version, in $1 ("неизвестной версии" when none is recorded),
+; against this package's by Semantic Versioning: setup_check's answer in
+; $check_answer (10 older, 11 the same, 12 newer, 13 no version).
+Function AskInstalledVersion
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+  StrCpy $check_question version-order
+  StrCpy $check_a $1
+  StrCpy $check_b "${VERSION_TEXT}"
+  Call SetupCheck
+  ${If} $1 == ""
+    StrCpy $1 "неизвестной версии"
+  ${EndIf}
+FunctionEnd
+
 ; Interactively, an install over an installed copy says what is installed and
 ; what will happen, and can be cancelled (EXIT_CANCELLED); a downgrade is said
 ; plainly and is not the default answer.
 Function ConfirmReplace
-  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
-  ${If} $1 == ""
-    StrCpy $1 "неизвестной версии"
-  ${EndIf}
-  ${VersionCompare} "$1" "${VERSION_TEXT}" $2
-  ${If} $2 == 1
+  Call AskInstalledVersion
+  ${If} $check_answer == 12
     MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Сейчас установлена более новая версия ${PRODUCT_NAME}: $1. Она будет заменена более старой версией ${VERSION_TEXT}; данные входа сохранятся.$\r$\n$\r$\nЗаменить новую версию старой?" IDOK replace
-  ${ElseIf} $2 == 0
+  ${ElseIf} $check_answer == 11
     MessageBox MB_OKCANCEL|MB_ICONQUESTION "${PRODUCT_NAME} ${VERSION_TEXT} уже установлен в папку «$INSTDIR». Он будет установлен заново; данные входа сохранятся." IDOK replace
   ${Else}
     MessageBox MB_OKCANCEL|MB_ICONQUESTION "Сейчас установлен ${PRODUCT_NAME} $1. Он будет обновлён до версии ${VERSION_TEXT} в той же папке «$INSTDIR»; данные входа сохранятся." IDOK replace
@@ -383,6 +678,22 @@ FunctionEnd
 
 ; The directory page lets the user pick again instead of failing the install.
 Function DirectoryLeave
+  Call FullFolder
+  ${If} ${Errors}
+    Call FolderUnwritable
+    Abort
+  ${EndIf}
+  Call AskFolderUsable
+  ${If} $check_answer == 5
+    Call FolderTooLong
+    Abort
+  ${ElseIf} $check_answer == 4
+    MessageBox MB_OK|MB_ICONSTOP "На месте папки «$INSTDIR» или одной из папок над ней находится файл. Выберите другую папку."
+    Abort
+  ${ElseIf} $check_answer != 0
+    Call FolderUnwritable
+    Abort
+  ${EndIf}
   Call CheckNotDataFolder
   ${If} ${Errors}
     Call FolderRefused
@@ -639,6 +950,34 @@ Section
     Push ${EXIT_DATA_FOLDER}
     Call Fail
   ${EndIf}
+  ; The folder the list entry records, or the default one (/D= was checked
+  ; at the start): too long a path is refused before anything is written; a
+  ; file in its place is one that cannot be made, met below.
+  Call AskFolderUsable
+  ${If} $check_answer == 5
+    Call FolderTooLong
+    Push ${EXIT_BAD_FOLDER}
+    Call Fail
+  ${ElseIf} $check_answer != 0
+  ${AndIf} $check_answer != 4
+    Call FolderUnwritableNow
+    Push ${EXIT_BAD_FOLDER}
+    Call Fail
+  ${EndIf}
+  ; Silently, a newer installed version is replaced only when asked for;
+  ; interactively the user was asked (ConfirmReplace).
+  ${If} ${Silent}
+  ${AndIf} $downgrade_allowed != 1
+  ${AndIf} ${FileExists} "$INSTDIR\${CLIENT_EXE_NAME}"
+    Call AskInstalledVersion
+    ${If} $check_answer != 10
+    ${AndIf} $check_answer != 11
+    ${AndIf} $check_answer != 13
+      MessageBox MB_OK|MB_ICONSTOP "Сейчас установлена более новая версия ${PRODUCT_NAME}: $1. Без ключа /ALLOWDOWNGRADE она не заменяется более старой версией ${VERSION_TEXT}; ничего не изменено." /SD IDOK
+      Push ${EXIT_NEWER}
+      Call Fail
+    ${EndIf}
+  ${EndIf}
   Call MakeWritableFolder
   ${If} ${Errors}
     Call FolderUnwritableNow
@@ -670,10 +1009,7 @@ Section
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${CLIENT_EXE_NAME}" "" "$INSTDIR\${CLIENT_EXE_NAME}" 0
   ; A desktop shortcut is made when asked for, and kept up to date once made.
-  ${GetParameters} $0
-  ClearErrors
-  ${GetOptions} $0 "/DESKTOPSHORTCUT" $1
-  ${IfNot} ${Errors}
+  ${If} $desktop_asked == 1
   ${OrIf} ${FileExists} "${DESKTOP_SHORTCUT}"
     Call MakeDesktopShortcut
   ${EndIf}
@@ -734,22 +1070,60 @@ Section
   ${EndIf}
 SectionEnd
 
+; Error flag clear when the list entry records the folder this uninstaller
+; stands in, however either is spelt; $INSTDIR is then spelt as the entry has
+; it, as the folders the install made are. Set when it records another (this
+; is a copy of the install folder, a backup say), none, or it cannot be told.
+Function un.RecordedHere
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ClearErrors
+  ${If} $0 == ""
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $check_question same-folder
+  StrCpy $check_a $0
+  StrCpy $check_b $INSTDIR
+  Call un.SetupCheck
+  ClearErrors
+  ${If} $check_answer != 0
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $INSTDIR $0
+FunctionEnd
+
 ; Only what the install put there goes: the folder itself only if it is then
-; empty, and never the browsing data.
+; empty, and never the browsing data unless asked for. The list entry, the
+; shortcuts, the folders the install made and the browsing data belong to
+; the install the entry records: an uninstaller in another folder takes only
+; its own folder's files.
 Section "Uninstall"
   Call un.WaitForClosedClient
   ${If} ${Errors}
     SetErrorLevel ${EXIT_RUNNING}
     Abort
   ${EndIf}
+  StrCpy $2 1
+  Call un.RecordedHere
+  ${If} ${Errors}
+    StrCpy $2 0
+  ${EndIf}
   Delete "$INSTDIR\${CLIENT_EXE_NAME}"
   Delete "$INSTDIR\${STAGED}"
-  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "CreatedFolder"
+  StrCpy $1 ""
+  ${If} $2 == 1
+    ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "CreatedFolder"
+  ${EndIf}
+  Push $2
   Call un.RemoveOwnFile
-  Delete "${SHORTCUT}"
-  Delete "${DESKTOP_SHORTCUT}"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  ${If} $delete_data == 1
-    RMDir /r "${DATA_FOLDER}"
+  Pop $2
+  ${If} $2 == 1
+    Delete "${SHORTCUT}"
+    Delete "${DESKTOP_SHORTCUT}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ${If} $delete_data == 1
+      RMDir /r "${DATA_FOLDER}"
+    ${EndIf}
   ${EndIf}
 SectionEnd

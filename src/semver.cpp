@@ -4,6 +4,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dromik {
@@ -108,7 +109,31 @@ shell::Result<SemanticVersion> parse(std::string_view text) {
   return version;
 }
 
+// One pre-release identifier against another; a numeric one never has a
+// leading zero, so the longer number is the larger.
+std::strong_ordering compare_identifier(std::string_view a, std::string_view b) {
+  const bool a_numeric = all_digits(a);
+  const bool b_numeric = all_digits(b);
+  if (a_numeric != b_numeric) return a_numeric ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (a_numeric && a.size() != b.size()) return a.size() <=> b.size();
+  return a.compare(b) <=> 0;
+}
+
 }  // namespace
+
+std::strong_ordering compare_precedence(const SemanticVersion& a, const SemanticVersion& b) {
+  if (const auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); core != 0) {
+    return core;
+  }
+  if (a.pre_release.empty() || b.pre_release.empty()) {
+    return a.pre_release.empty() <=> b.pre_release.empty();
+  }
+  const std::size_t common = std::min(a.pre_release.size(), b.pre_release.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (const auto order = compare_identifier(a.pre_release[i], b.pre_release[i]); order != 0) return order;
+  }
+  return a.pre_release.size() <=> b.pre_release.size();
+}
 
 shell::Result<SemanticVersion> parse_semantic_version(std::string_view text) {
   auto version = parse(text);

@@ -76,10 +76,13 @@ fresh_prefix() {
 }
 wine_test_cleanup() { if [ -n "${locked:-}" ]; then chattr -i "$locked" 2>/dev/null || true; fi; }
 
-# setup EXE ARG...: runs a package to its end; its exit status in $status.
+# setup EXE ARG...: runs a package to its end; its exit status in $status,
+# 124 when it was still running after 90 s (a page waiting for a user: the
+# prefix's programs are ended).
 setup() {
   status=0
-  wine "$@" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  timeout -k 5 90 wine "$@" >>"$logs/setup.out" 2>>"$logs/setup.err" || status=$?
+  if [ "$status" = 124 ] || [ "$status" = 137 ]; then wineserver -k 2>/dev/null || true; fi
   # Settles the registry for what comes next, unless a client runs on.
   if [ -z "$client" ]; then wineserver -w; fi
 }
@@ -296,6 +299,30 @@ upgrade)
   installer_ends
   check "... ending with 0 (got $status)" test "$status" = 0
   installed_as "$install_win" "$install_unix" "$version"
+
+  # The notice orders versions as Semantic Versioning does: a pre-release of
+  # this version is older than it, build metadata plays no part. Each is
+  # cancelled.
+  while IFS='|' read -r recorded kind; do
+    wine reg add "$entry" /v DisplayVersion /t REG_SZ /d "$recorded" /f >/dev/null 2>&1
+    wineserver -w
+    case $kind in
+    upgrade) want="Сейчас установлен $product $recorded. Он будет обновлён до версии $version в той же папке «$install_win»; данные входа сохранятся." ;;
+    same) want=$(same_notice) ;;
+    esac
+    # Its own log: the boxes of the runs before are in setup.err.
+    wine "$setup" >>"$logs/setup.out" 2>"$logs/notice.err" &
+    installer=$!
+    check "with $recorded installed, the notice is the $kind's" wait_for traced_box "$want" "$logs/notice.err"
+    press "$(window_named "$title")" Escape
+    installer_ends
+    check "... and its cancel ends with 1 (got $status)" test "$status" = 1
+  done <<EOF
+${version%%[-+]*}-rc.1|upgrade
+${version%%+*}+build.7|same
+EOF
+  wine reg add "$entry" /v DisplayVersion /t REG_SZ /d "$version" /f >/dev/null 2>&1
+  wineserver -w
 
   # The install folder cannot be written (immutable even for root, who may
   # write read-only files): no folder page follows, so the box says what to do.
@@ -527,30 +554,49 @@ states)
   #   older             the older package installed there
   #   installed-nested  this package installed into new folders C:\Kept\New\Deeper
   #   folder-deleted    the install folder deleted by hand
+  #   copied            the install folder copied to C:\Backup\<product> (a backup)
+  #   version=TEXT      the list entry records TEXT as the installed version
   #   file-in-path      a file where the default folder's parent would go
+  #   kept-file         C:\Kept\notes.txt, a file of the user's
+  #   drive-l           drive L: the local application-data folder by another name
   #   locked            C:\locked, a folder nothing can write (immutable)
   #   kept              C:\Kept, a folder of the user's
   #   entry=TEXT        a list entry that records TEXT as the install location
   # command: "setup ARGUMENTS" (the package, with these arguments as they
-  #   stand) or "uninstall" (the list entry's quiet uninstall command)
+  #   stand), "uninstall [ARGUMENTS]" (the list entry's quiet uninstall
+  #   command, these arguments after its /S) or "uninstall-copy" (the copy's
+  #   uninstaller, run in place as the entry runs it)
   # state after:
   #   installed=FOLDER  installed whole in FOLDER, and nothing made elsewhere
   #   unchanged         nothing made or removed on the disk, the entry as it was
   #   removed           the disk as before the package was installed
   # In texts, @install@ is the default install folder, @local@ the local
-  # application-data folder, @product@ the product's name and @identifier@
-  # the client's identifier.
+  # application-data folder, @product@ the product's name, @identifier@
+  # the client's identifier, @newer@ a pre-release of the next major version
+  # and @longN@ a folder C:\L\aaa... of N characters. Rows that change
+  # nothing and need no state before share one prefix.
   expand() {
-    local text=${1//@install@/$install_win}
+    local text=${1//@install@/$install_win} length
     text=${text//@local@/$local_win}
     text=${text//@identifier@/$identifier}
+    text=${text//@newer@/$(( ${version%%.*} + 1 )).0.0-rc.1}
+    while [[ $text =~ @long([0-9]+)@ ]]; do
+      length=${BASH_REMATCH[1]}
+      text=${text//"@long$length@"/"C:\\L\\$(printf 'a%.0s' $(seq $((length - 5))))"}
+    done
     echo "${text//@product@/$product}"
   }
   # The disk but Windows' own folders and the temporary folder.
   snapshot() { (cd "$prefix/drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune -o -print | sort); }
   disk_is() { test "$(snapshot)" = "$1"; }
+  shared=
   while IFS='|' read -r row steps command expected after; do
-    fresh_prefix "$row"
+    if [ -z "$steps" ] && [ "$after" = unchanged ]; then
+      if [ -z "$shared" ]; then fresh_prefix "$row"; shared=1; fi
+    else
+      shared=
+      fresh_prefix "$row"
+    fi
     echo "-- $row"
     mkdir -p "$data_unix"
     echo "session=kept" >"$data_unix/Cookies"
@@ -560,6 +606,8 @@ states)
       case $step in
       file-in-path) echo "a file, not a folder" >"$local_unix/Programs" ;;
       kept) mkdir -p "$prefix/drive_c/Kept" ;;
+      kept-file) mkdir -p "$prefix/drive_c/Kept" && echo "the user's notes" >"$prefix/drive_c/Kept/notes.txt" ;;
+      drive-l) ln -sfn "$local_unix" "$prefix/dosdevices/l:" ;;
       locked)
         mkdir -p "$prefix/drive_c/locked"
         if chattr +i "$prefix/drive_c/locked" 2>/dev/null; then locked=$prefix/drive_c/locked; else unlockable=1; fi ;;
@@ -578,6 +626,10 @@ states)
       older) setup "$older" /S ;;
       installed-nested) setup_line "/S /D=C:\\Kept\\New\\Deeper\\$product" ;;
       folder-deleted) rm -rf "$install_unix" ;;
+      copied) mkdir -p "$prefix/drive_c/Backup" && cp -a "$install_unix" "$prefix/drive_c/Backup/" ;;
+      version=*)
+        wine reg add "$entry" /v DisplayVersion /t REG_SZ /d "$(expand "${step#version=}")" /f >/dev/null 2>&1
+        wineserver -w ;;
       entry=*)
         wine reg add "$entry" /v InstallLocation /t REG_SZ /d "$(expand "${step#entry=}")" /f >/dev/null 2>&1
         wineserver -w ;;
@@ -589,6 +641,13 @@ states)
     case $command in
     setup\ *) setup_line "$(expand "${command#setup }")" ;;
     uninstall) run_entry QuietUninstallString ;;
+    uninstall\ *)
+      quiet=$(entry_value QuietUninstallString)
+      setup "$helper" run "${quiet/ \/S / /S ${command#uninstall } }" ;;
+    uninstall-copy)
+      copy="C:\\Backup\\$product"
+      setup "$helper" run "\"$copy\\uninstall.exe\" /S _?=$copy"
+      check "$row: the copy goes" wait_for test ! -e "$prefix/drive_c/Backup/$product" ;;
     esac
     check "$row: ends with $expected (got $status)" test "$status" = "$expected"
 
@@ -617,27 +676,43 @@ states)
     esac
     check "$row: the browsing data is as it was" test "$(cat "$data_unix/Cookies")" = "session=kept"
     if [ -n "${locked:-}" ]; then chattr -i "$locked"; locked=; fi
-    wine_private_prefix_end
+    if [ -z "$shared" ]; then wine_private_prefix_end; fi
   done <<'EOF'
 fresh||setup /S|0|installed=@install@
 again|installed|setup /S|0|installed=@install@
 upgrade|older|setup /S|0|installed=@install@
+newer-installed|installed,version=@newer@|setup /S|11|unchanged
+newer-installed-allowed|installed,version=@newer@|setup /S /ALLOWDOWNGRADE|0|installed=@install@
 installed-elsewhere|installed|setup /S /D=C:\Elsewhere\@product@|7|installed=@install@
+same-folder-spelt-otherwise|installed|setup /S /D=@local@\Programs\.\..\Programs\@product@|0|installed=@install@
 folder-deleted-by-hand|installed,folder-deleted|setup /S|0|installed=@install@
 recorded-relative|entry=relative\dir|setup /S|0|installed=@install@
 recorded-quoted|entry="C:\Quoted\@product@"|setup /S|0|installed=C:\Quoted\@product@
 recorded-program-path|entry=@install@\dromik_desktop.exe|setup /S|0|installed=@install@
 file-in-path|file-in-path|setup /S|4|unchanged
 read-only-folder|locked|setup /S /D=C:\locked\deep\@product@|4|unchanged
-data-folder||setup /S /D=@local@\@identifier@\Programs\@product@|5|unchanged
 entry-in-data|entry=@local@\@identifier@|setup /S|5|unchanged
+data-folder-by-drive|drive-l|setup /S /D=L:\@identifier@\@product@|5|unchanged
+folder-is-file|kept-file|setup /S /D=C:\Kept\notes.txt|8|unchanged
+folder-below-file|kept-file|setup /S /D=C:\Kept\notes.txt\@product@|8|unchanged
+data-folder||setup /S /D=@local@\@identifier@\Programs\@product@|5|unchanged
+data-folder-through-dots||setup /S /D=@local@\Programs\..\@identifier@\@product@|5|unchanged
+data-folder-through-dot||setup /S /D=@local@\.\@identifier@|5|unchanged
 relative-folder||setup /S /D=relative\@product@|8|unchanged
 missing-drive||setup /S /D=Q:\@product@|8|unchanged
 drive-root||setup /S /D=C:\|8|unchanged
+drive-root-spelt-otherwise||setup /S /D=C:\\|8|unchanged
 invalid-character||setup /S /D=C:\Programs\Dro*mik|8|unchanged
 quoted-as-powershell-passes-it||setup /S "/D=C:\Programs\@product@ Folder"|8|unchanged
+path-too-long||setup /S /D=@long237@|8|unchanged
+misspelt-switch||setup /S /DESKTOPSHORTCUTS|10|unchanged
+unknown-argument-after-silent||setup /NCRC /S|10|unchanged
+path-just-fits||setup /S /D=@long236@|0|installed=@long236@
+lower-case-silent||setup /s|0|installed=@install@
 uninstall|installed|uninstall|0|removed
 uninstall-nested|kept,installed-nested|uninstall|0|removed
+uninstall-misspelt|installed|uninstall /DELETEDATAS|10|installed=@install@
+uninstall-from-copy|installed,copied|uninstall-copy|0|installed=@install@
 EOF
   ;;
 
