@@ -515,15 +515,18 @@ read-only)
   # folder; as any other user it runs as that user.
   if [ "$(id -u)" = 0 ]; then
     runner=dromik-package-test
+    # Another test (the installer's) may make the user at the same moment.
     id "$runner" >/dev/null 2>&1 ||
-      useradd --system --create-home --home-dir "/var/tmp/$runner" --shell /bin/bash "$runner"
+      useradd --system --create-home --home-dir "/var/tmp/$runner" --shell /bin/bash "$runner" ||
+      id "$runner" >/dev/null
     userwork=$DROMIK_WINE_WORK/$runner
     mkdir -p "$userwork"
     chown "$runner" "$userwork"
     mapfile -t settings < <(compgen -e | grep '^DROMIK_' | while read -r name; do echo "$name=${!name}"; done)
     status=0
+    # Its temporary folder too: Wine's server puts its socket there.
     runuser -u "$runner" -- env DISPLAY="$DISPLAY" HOME="/var/tmp/$runner" \
-      "${settings[@]}" DROMIK_WINE_WORK="$userwork" "$0" read-only || status=$?
+      "${settings[@]}" DROMIK_WINE_WORK="$userwork" TMPDIR="$userwork" "$0" read-only || status=$?
     exit "$status"
   fi
   fresh_prefix
