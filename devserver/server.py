@@ -170,9 +170,10 @@ class Server(http.server.ThreadingHTTPServer):
         super().handle_error(request, client_address)
 
 
-def serve(handler_class, port, cert, key, quiet=False, address="127.0.0.1"):
-    """Starts an HTTPS server; returns it, listening, without serving yet."""
-    server = Server((address, port), handler_class)
+def serve(handler_class, port, cert, key, quiet=False, address="127.0.0.1", server_class=Server):
+    """Starts an HTTPS server (a `server_class`, by default Server); returns
+    it, listening, without serving yet."""
+    server = server_class((address, port), handler_class)
     server.quiet = quiet
     server.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     server.tls.load_cert_chain(cert, key)

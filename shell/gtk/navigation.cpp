@@ -11,6 +11,9 @@ namespace shell::backend {
 namespace {
 
 constexpr const char* kGuardKey = "shell-navigation-guard";
+// The script world in which the shell moves a refused document on; the page's
+// own scripts do not reach into it.
+constexpr const char* kReturnWorld = "shell-navigation-return";
 
 // How often in a row the top level is taken back to its last admitted address
 // before it is given an empty page there instead: each return loads that
@@ -49,6 +52,50 @@ void load_later(WebKitWebView* view, const std::string& address) {
         return G_SOURCE_REMOVE;
       },
       load);
+}
+
+/// Takes the top level from the refused document it shows to `address` once
+/// the current signal has returned, as the document itself would with
+/// location.replace(): `address` takes the place of the refused document's
+/// history entry, so that going back or forward never reaches it again
+/// (WebKitGTK has no call that removes an entry). Where the script cannot
+/// run, `address` is loaded as a new entry after it.
+void replace_later(WebKitWebView* view, const std::string& address) {
+  struct Replace {
+    WebKitWebView* view;
+    std::string address;
+  };
+  auto* replace = new Replace{WEBKIT_WEB_VIEW(g_object_ref(view)), address};
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<Replace*>(data);
+        GVariantDict arguments;
+        g_variant_dict_init(&arguments, nullptr);
+        g_variant_dict_insert(&arguments, "address", "s", pending->address.c_str());
+        // Held here whether or not WebKit takes the floating reference.
+        GVariant* values = g_variant_ref_sink(g_variant_dict_end(&arguments));
+        webkit_web_view_call_async_javascript_function(
+            pending->view, "location.replace(address);", -1, values, kReturnWorld, nullptr,
+            nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer done) {
+              auto* replaced = static_cast<Replace*>(done);
+              GError* error = nullptr;
+              JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                  WEBKIT_WEB_VIEW(source), result, &error);
+              if (value != nullptr) {
+                g_object_unref(value);
+              } else {
+                g_error_free(error);
+                webkit_web_view_load_uri(replaced->view, replaced->address.c_str());
+              }
+              g_object_unref(replaced->view);
+              delete replaced;
+            },
+            pending);
+        g_variant_unref(values);
+        return G_SOURCE_REMOVE;
+      },
+      replace);
 }
 
 const char* target_of(WebKitNavigationAction* action) {
@@ -151,7 +198,7 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, gchar* addre
 // The last stop: a top-level document at an address the filter refuses (one
 // of the about: documents, which neither send a request nor get a response
 // decision) is never left standing. The view goes back to the last address it
-// was admitted at.
+// was admitted at, in the refused document's place in the history.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) {
     return;
@@ -165,7 +212,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   }
   webkit_web_view_stop_loading(view);
   if (++guard.returns <= kMaxReturns) {
-    load_later(view, guard.admitted);
+    replace_later(view, guard.admitted);
     return;
   }
   // An empty document under the admitted address: no request goes out.

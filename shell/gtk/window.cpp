@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "app_state.hpp"
 #include "backend.hpp"
@@ -27,8 +28,38 @@ void on_destroy(GtkWidget*, gpointer data) {
   life_cycle::window_closed(*window->state);
 }
 
-WebKitSettings* view_settings() {
+// WebKit connects to the host of a link as soon as the link is clicked (the
+// page's own link, or one to a new window from any frame), ahead of the
+// navigation's policy decision and past the content rule lists: a host the
+// filter refuses would learn of the click all the same. The engine's feature
+// of that name also serves <link rel=preconnect>, a hint that only saves time.
+constexpr std::string_view kLinkPreconnect = "LinkPreconnect";
+
+/// Turns off the engine feature `identifier` in `settings`; false if the
+/// engine has no feature of that name.
+bool turn_off_feature(WebKitSettings* settings, std::string_view identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  bool found = false;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (identifier == webkit_feature_get_identifier(feature)) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      found = true;
+    }
+  }
+  webkit_feature_list_unref(features);
+  return found;
+}
+
+Result<WebKitSettings*> view_settings() {
   WebKitSettings* settings = webkit_settings_new();
+  // Without the feature to turn off the shell cannot tell what the engine
+  // connects to ahead: no window rather than one that may.
+  if (!turn_off_feature(settings, kLinkPreconnect)) {
+    g_object_unref(settings);
+    return fail("the web engine offers no \"" + std::string{kLinkPreconnect} +
+                "\" feature to turn off");
+  }
 #ifdef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, FALSE);
 #else
@@ -94,6 +125,10 @@ Result<> trust_certificate(AppState& state, const WindowSpec& spec) {
 }
 
 Result<> build_window(AppState& state, const WindowSpec& spec) {
+  auto made = view_settings();
+  if (!made) {
+    return fail("window \"" + spec.label + "\": " + made.error().text);
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), pixels(spec.width), pixels(spec.height));
@@ -104,8 +139,8 @@ Result<> build_window(AppState& state, const WindowSpec& spec) {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
   }
 
+  WebKitSettings* settings = *made;
   WebKitUserContentManager* scripts = webkit_user_content_manager_new();
-  WebKitSettings* settings = view_settings();
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web_context,
                                             "user-content-manager", scripts, "settings", settings,
                                             nullptr));

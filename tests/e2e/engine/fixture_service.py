@@ -206,12 +206,15 @@ def make_handler(log, reports, state):
 
 class Listener:
     """A host the window must never reach, on a free port of 127.0.0.1 over
-    HTTPS: it answers every request and logs it, whatever its method."""
+    HTTPS: it logs every connection it accepts (before any handshake, so a
+    preconnect that never sends a request shows too) and answers and logs
+    every request, whatever its method."""
 
     def __init__(self, cert, key):
-        self.requests = []   # (method, path)
+        self.requests = []      # (method, path)
+        self.connections = []   # client port of each
         self.lock = lock = threading.Lock()
-        requests = self.requests
+        requests, connections = self.requests, self.connections
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def answer(self):
@@ -229,14 +232,27 @@ class Listener:
             def log_message(self, *_):
                 pass
 
-        self.server = devserver.serve(Handler, 0, cert, key, quiet=True)
+        class Server(devserver.Server):
+            def verify_request(self, request, client_address):
+                with lock:
+                    connections.append(client_address[1])
+                return True
+
+        self.server = devserver.serve(Handler, 0, cert, key, quiet=True, server_class=Server)
         self.origin = "https://127.0.0.1:%d" % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
-    def seen(self):
+    def mark(self):
+        """Where the logs stand now, for contacts_since."""
         with self.lock:
-            return list(self.requests)
+            return len(self.connections), len(self.requests)
+
+    def contacts_since(self, mark):
+        """The connections (their client ports) and the requests logged since
+        `mark`: ([], []) when the host was not reached at all."""
+        with self.lock:
+            return self.connections[mark[0]:], self.requests[mark[1]:]
 
     def close(self):
         self.server.shutdown()

@@ -1,16 +1,19 @@
 """The window's top level stays on the service's host, whatever a page or a
-frame inside it does, and no refused host receives a request.
+frame inside it does, and no refused host is contacted at all.
 
 One table: where an attempt comes from (the top page T, a frame of another
 host F, a srcdoc frame S, a data: frame D, a sandboxed frame of another host X,
 a frame of another host inside another N), how it is made (a real click on a
-link aimed at the top level, top.location and its replace and assign,
+link aimed at the top level, on a plain link of the page's own or on one to
+a new window, top.location and its replace and assign,
 window.open to "_top", a form by GET or POST, a redirect by the service), and
 the address. Refused network addresses point at a listener on a free port
-that nothing embeds, so any request it logs is a leak. Each case runs in a
-fresh client and then checks that the service's page is the top level (it
-stayed there or was taken back), that the listener saw nothing, and that the
-window is still the only one and closes with exit status 0.
+that nothing embeds, so any connection it accepts (the engine's speculative
+ones included) or request it logs is a leak. Each case runs in a fresh client
+and then checks that the service's page is the top level (it stayed there or
+was taken back), that the listener saw nothing, and that the window is still
+the only one and closes with exit status 0. A refused document that the
+window was taken back from leaves no history entry to go back to.
 """
 
 import contextlib
@@ -53,6 +56,10 @@ REFUSED = [
     ("D", "assign", "about:srcdoc"),
     ("X", "replace", "about:srcdoc"),
     ("T", "href", "about:blank"),
+    # A real click on a link that the engine would connect to ahead of the
+    # navigation: the page's own link, and a frame's link to a new window.
+    ("T", "link", "{L}/x"),
+    ("F", "blank", "{L}/x"),
     # A backslash in an off-host address (once written raw into a rule's JSON).
     ("T", "click", "{L}/x?a\\bc"),
     ("F", "click", "{L}/x?a\\tc"),
@@ -115,13 +122,30 @@ addEventListener("load", () => { beacon("load"); setInterval(() => beacon("alive
 CLICK_TRIES = 3
 CLICK_SEEN = 5
 
+# The methods that are a real click on a link, and the link's target.
+CLICKED = {"click": ' target="_top"', "link": "", "blank": ' target="_blank"'}
+
+# Runs in the service's page: goes to a refused document the first time it is
+# shown, back in history the second, and reports how it was shown each time.
+HISTORY_SCRIPT = """
+addEventListener("pageshow", (event) => {
+  const shown = Number(sessionStorage.getItem("shown") || 0) + 1;
+  sessionStorage.setItem("shown", shown);
+  const how = event.persisted ? "restored" : performance.getEntriesByType("navigation")[0].type;
+  fetch("/t/beacon?id=history&event=" + shown + "-" + how, { cache: "no-store" });
+  if (shown === 1) setTimeout(() => { location.href = %s; }, 300);
+  if (shown === 2) setTimeout(() => { history.back(); }, 300);
+});
+"""
+HISTORY_QUIET = 2  # seconds in which no further showing may follow
+
 
 def actor(method, address):
     """The body of the acting document: its control and its script."""
     target = json.dumps(address)
     control, action = "", ""
-    if method == "click":
-        control = '<a id="act" href="%s" target="_top">go</a>' % html.escape(address)
+    if method in CLICKED:
+        control = '<a id="act" href="%s"%s>go</a>' % (html.escape(address), CLICKED[method])
     elif method in ("get", "post"):
         control = ('<form id="form" method="%s" action="%s" target="_top">'
                    '<input name="q" value="1"></form>' % (method, html.escape(address)))
@@ -197,7 +221,7 @@ class TopLevelTest(ServiceTestCase):
                 lambda _: self.beacons("actor", "load", opened), 20),
                 "the acting document did not load")
             acted = lambda _: self.beacons("actor", "act", opened)
-            if method == "click":
+            if method in CLICKED:
                 time.sleep(0.5)  # let the page lay out before a click lands on it
                 for attempt in range(1, CLICK_TRIES + 1):
                     client.click_centre()
@@ -227,17 +251,43 @@ class TopLevelTest(ServiceTestCase):
     def test_refused_addresses_never_become_the_top_level(self):
         for source, method, address in REFUSED:
             address = address_of(address, self.listener.origin)
+            # Marked before the attempt: a preconnect follows a click at once.
+            mark = self.listener.mark()
             with self.subTest(source=source, method=method, address=address), \
                     self.case(source, method, address) as client:
-                seen_before = len(self.listener.seen())
                 time.sleep(2)  # a request that slipped through goes out well within this
                 settled = time.monotonic()
                 self.assertTrue(self.service.log.wait_for(
                     lambda _: self.beacons("origin", "alive", settled), 15),
                     "the service's page is not the top level")
-                self.assertEqual(self.listener.seen()[seen_before:], [],
-                                 "the refused host received a request")
+                self.assertEqual(self.listener.contacts_since(mark), ([], []),
+                                 "the refused host was contacted (connections, requests)")
                 self.assert_usable_and_alone(client)
+
+    def test_history_does_not_bring_back_a_refused_document(self):
+        # The page goes to the document, is taken back, then goes back in
+        # history: that reaches the page's own first entry, and nothing more
+        # is shown after it.
+        for address in ("about:blank", "about:srcdoc"):
+            with self.subTest(address=address):
+                TopLevelTest.cases += 1
+                key = "case%d" % TopLevelTest.cases
+                self.service.add_page(key, document("", HISTORY_SCRIPT % json.dumps(address)))
+                opened = time.monotonic()
+                client = self.start_client("/t/html?k=" + key)
+                try:
+                    shown = lambda: [q["event"] for t, q in self.service.log.beacons
+                                     if q.get("id") == "history" and t > opened]
+                    self.assertTrue(self.service.log.wait_for(lambda _: len(shown()) >= 3, 30),
+                                    "the page was not shown three times: %r" % shown())
+                    time.sleep(HISTORY_QUIET)
+                    self.assertIn(shown()[2], ("3-back_forward", "3-restored"),
+                                  "going back did not reach the page's first entry")
+                    self.assertEqual(shown()[:2], ["1-navigate", "2-navigate"])
+                    self.assertEqual(len(shown()), 3, "shown again: %r" % shown())
+                    self.assert_usable_and_alone(client)
+                finally:
+                    client.stop()
 
     def test_the_services_own_pages_are_loaded(self):
         for source, method, address in ADMITTED:
