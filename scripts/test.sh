@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything (Linux, Linux with sanitizers, Windows cross-build) and runs
-# every test. The Linux suite runs after the other suites; the fuzz targets,
-# each for a bounded time, come last. clang-tidy runs beside the tests, at the
-# lowest priority: the Wine and engine tests spend much of their time waiting
-# for windows, and it takes what they leave of the processors.
+# every test: the release tests, the Windows tests under Wine, the sanitized
+# and the plain Linux suites, the unit tests of another release's values and
+# the fuzz targets, each for a bounded time.
+#
+# The processors are shared out by priority. The builds the tests need come
+# first, in the foreground. The Wine and engine tests spend much of their time
+# waiting for windows: more of them run at once than there are processors,
+# and what they leave goes, at a lower priority, to the builds needed only at
+# the end (linux-variant, fuzz), and, at the lowest, to clang-tidy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +17,9 @@ scripts/install-deps.sh
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 jobs=$(nproc)
+# Tests at once: twice the processors, at most eight.
+test_jobs=$((2 * jobs))
+[ "$test_jobs" -gt 8 ] && test_jobs=8
 # Each phase's heading says when it began.
 phase() { echo "== [$(date +%T)] $*"; }
 
@@ -30,11 +38,26 @@ report_retries() {
   printf '   %s\n' "${retried[@]}"
 }
 
-# In a process group of its own, so that an early end takes it along.
-tidy_log=$(mktemp)
-setsid nice -n 19 scripts/tidy.sh >"$tidy_log" 2>&1 &
-tidy=$!
-trap 'kill -- -"$tidy" 2>/dev/null || true; rm -f "$tidy_log"; report_retries' EXIT
+# Work beside the tests, each in a process group of its own so that an early
+# end takes it along, its output kept for the end.
+logs=$(mktemp -d)
+declare -A beside_pid
+beside() {  # beside NAME NICENESS COMMAND...: starts COMMAND at that priority
+  local name=$1 niceness=$2
+  shift 2
+  setsid nice -n "$niceness" "$@" >"$logs/$name.log" 2>&1 &
+  beside_pid[$name]=$!
+}
+end_beside() {  # end_beside NAME: waits for it, prints its output, gives its status
+  local status=0
+  wait "${beside_pid[$1]}" || status=$?
+  unset "beside_pid[$1]"
+  cat "$logs/$1.log"
+  return $status
+}
+trap 'for pid in "${beside_pid[@]}"; do kill -- -"$pid" 2>/dev/null || true; done; rm -rf "$logs"; report_retries' EXIT
+
+beside clang-tidy 19 scripts/tidy.sh
 
 # suite PRESET [CTEST ARGUMENT...]: the preset's tests. The Wine and engine
 # tests drive real windows through Xvfb, openbox and xdotool, where a loaded
@@ -45,7 +68,7 @@ retry_labels='^(wine|engine|engine-table)$'
 suite() {
   local preset=$1
   shift
-  ctest --preset "$preset" -j "$jobs" "$@" && return 0
+  ctest --preset "$preset" -j "$test_jobs" "$@" && return 0
   local failed=() windowed=() retry=() name
   mapfile -t failed < <(cut -d: -f2- "build/$preset/Testing/Temporary/LastTestsFailed.log")
   mapfile -t windowed < <(ctest --preset "$preset" -N -L "$retry_labels" "$@" |
@@ -60,32 +83,43 @@ suite() {
   echo "== $preset: running again: ${retry[*]}"
   local pattern
   pattern=$(printf '%s\n' "${retry[@]}" | sed 's/[][\\.^$*+?(){}|]/\\&/g' | paste -sd'|')
-  ctest --preset "$preset" -j "$jobs" "$@" -R "^($pattern)\$" || return 1
+  ctest --preset "$preset" -j "$test_jobs" "$@" -R "^($pattern)\$" || return 1
   retried+=("${retry[@]/#/$preset: }")
 }
 
-# The release test builds the release programs twice; beside the other Wine
-# tests it takes three times as long and starves their bounded waits, so the
+# The release test builds the release programs twice, on every processor;
+# beside the Wine tests it would starve their bounded waits, so the
 # release-labelled tests run first, on their own.
 phase "tests: windows, release (two release builds, then under Wine)"
 suite windows -L release
+
+# The builds needed only at the end, beside the tests that wait for windows:
+# the unit tests with another release's version and origin (they hold for
+# any release, not only for the default values), and the fuzz targets.
+beside side-builds 10 bash -c "
+  cmake --preset linux-variant -DDROMIK_WERROR=$werror >/dev/null &&
+  cmake --build --preset linux-variant -j $jobs &&
+  cmake --preset fuzz -DDROMIK_WERROR=$werror >/dev/null &&
+  cmake --build --preset fuzz -j $jobs"
+
 phase "tests: windows (under Wine)"
 suite windows -LE release
+# The engine tests run once, in the sanitized build; the plain build runs the
+# unit tests, the long top-level table (too slow under the sanitizers), the
+# bench's smoke run and the URL probe.
 phase "tests: linux-asan (unit and engine tests under ASan and UBSan)"
 suite linux-asan
-phase "tests: linux"
+phase "tests: linux (unit tests, the top-level table, bench and probe)"
 suite linux
-# The unit tests again, built with another release's version and origin:
-# they hold for any release, not only for the default values.
-phase "configure, build and test: linux-variant (unit tests only)"
-cmake --preset linux-variant -DDROMIK_WERROR=$werror >/dev/null
-cmake --build --preset linux-variant -j "$jobs"
+
+phase "builds beside the tests: linux-variant, fuzz"
+end_beside side-builds
+phase "tests: linux-variant (unit tests only)"
 suite linux-variant
 phase "fuzz"
 scripts/fuzz.sh
 phase "clang-tidy (started after the builds)"
 tidy_status=0
-wait "$tidy" || tidy_status=$?
-cat "$tidy_log"
+end_beside clang-tidy || tidy_status=$?
 phase "done"
 exit "$tidy_status"
