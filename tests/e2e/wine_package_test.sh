@@ -546,10 +546,12 @@ read-only)
   nothing_installed
   ;;
 
-states)
+states-*)
   # One state a row, each in a fresh prefix, run silently as a deployment
   # tool runs the package: the exit status, then the disk, the list entry and
-  # the shortcut afterwards.
+  # the shortcut afterwards. The table is shared out among
+  # $DROMIK_TEST_STATE_SHARDS tests, states-1 to states-N, that run side by
+  # side: states-K takes the rows K, K+N, K+2N and so on.
   #
   # row | state before | command | exit status | state after
   # state before, steps in order, comma-separated:
@@ -592,8 +594,17 @@ states)
   # The disk but Windows' own folders and the temporary folder.
   snapshot() { (cd "$prefix/drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune -o -print | sort); }
   disk_is() { test "$(snapshot)" = "$1"; }
+  shards=${DROMIK_TEST_STATE_SHARDS:?how many tests share the table}
+  shard=${case_name#states-}
+  if [[ ! $shard =~ ^[1-9][0-9]*$ ]] || [ "$shard" -gt "$shards" ]; then
+    echo "no such share of the table: $case_name (of $shards)" >&2
+    exit 2
+  fi
   shared=
+  index=0
   while IFS='|' read -r row steps command expected after; do
+    index=$((index + 1))
+    [ $(((index - 1) % shards + 1)) = "$shard" ] || continue
     if [ -z "$steps" ] && [ "$after" = unchanged ]; then
       if [ -z "$shared" ]; then fresh_prefix "$row"; shared=1; fi
     else
