@@ -22,6 +22,9 @@
 // - AddScriptToExecuteOnDocumentCreated completes later, through the loop
 //   (FAKE_WEBVIEW2_SCRIPT=never: not at all), and a Navigate before that is
 //   logged as such;
+// - a copy whose options or integrity level differ from those of the copy
+//   running on the same data folder gets 0x8007139F at controller creation
+//   (FAKE_WEBVIEW2_INTEGRITY names this copy's level, for Wine as root);
 // - after the browser process exited the controller and its web view are
 //   closed: every call but Close fails with 0x8007139F and is logged, the
 //   handlers are released, and the child window goes.
@@ -180,9 +183,11 @@ const WebResourceResponseVtbl kResponseVtbl{&query, &keep, &keep};
 WebResourceResponse response{&kResponseVtbl};
 
 // --- one controller and its web view -----------------------------------------
-// After Close, "most methods will fail" (documented for Close); users see
-// 0x8007139F from them, and so does the stand-in, for every method but Close.
-constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+// ERROR_INVALID_STATE, 0x8007139F. After Close, "most methods will fail"
+// (documented for Close); users see this code from them, and so does the
+// stand-in, for every method but Close. Creation answers it too when the
+// data folder is in use by a copy with other options.
+constexpr HRESULT kInvalidState = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 struct FakeController;
 struct FakeView {
@@ -231,7 +236,7 @@ Settings settings{&settings_vtbl};
 
 HRESULT STDMETHODCALLTYPE get_settings(WebView* self, Settings** out) {
   if (refused(owner_of(self), "get_Settings")) {
-    return kClosed;
+    return kInvalidState;
   }
   *out = &settings;
   return S_OK;
@@ -254,7 +259,7 @@ void loaded_again() {
 HRESULT STDMETHODCALLTYPE navigate(WebView* self, LPCWSTR uri) {
   FakeController* owner = owner_of(self);
   if (refused(owner, "Navigate")) {
-    return kClosed;
+    return kInvalidState;
   }
   // "You must wait for the completion handler to finish before the injected
   // script is ready to run": a document loaded before then may miss it.
@@ -271,7 +276,7 @@ HRESULT STDMETHODCALLTYPE navigate(WebView* self, LPCWSTR uri) {
 }
 HRESULT STDMETHODCALLTYPE reload(WebView* self) {
   if (refused(owner_of(self), "Reload")) {
-    return kClosed;
+    return kInvalidState;
   }
   say("reload");
   loaded_again();
@@ -294,7 +299,7 @@ void let_go(EventHandler<Args>*& slot) {
 
 HRESULT STDMETHODCALLTYPE add_failed(WebView* self, ProcessFailedHandler* handler, EventToken*) {
   if (refused(owner_of(self), "add_ProcessFailed")) {
-    return kClosed;
+    return kInvalidState;
   }
   keep_handler(on_failed, handler);
   say("process failure handler");
@@ -303,7 +308,7 @@ HRESULT STDMETHODCALLTYPE add_failed(WebView* self, ProcessFailedHandler* handle
 HRESULT STDMETHODCALLTYPE add_starting(WebView* self, NavigationStartingHandler* handler,
                                        EventToken*) {
   if (refused(owner_of(self), "add_NavigationStarting")) {
-    return kClosed;
+    return kInvalidState;
   }
   keep_handler(on_starting, handler);
   return S_OK;
@@ -311,7 +316,7 @@ HRESULT STDMETHODCALLTYPE add_starting(WebView* self, NavigationStartingHandler*
 HRESULT STDMETHODCALLTYPE add_frame_starting(WebView* self, NavigationStartingHandler* handler,
                                              EventToken*) {
   if (refused(owner_of(self), "add_FrameNavigationStarting")) {
-    return kClosed;
+    return kInvalidState;
   }
   keep_handler(on_frame_starting, handler);
   return S_OK;
@@ -319,7 +324,7 @@ HRESULT STDMETHODCALLTYPE add_frame_starting(WebView* self, NavigationStartingHa
 HRESULT STDMETHODCALLTYPE add_new_window(WebView* self, NewWindowRequestedHandler* handler,
                                          EventToken*) {
   if (refused(owner_of(self), "add_NewWindowRequested")) {
-    return kClosed;
+    return kInvalidState;
   }
   keep_handler(on_new_window, handler);
   return S_OK;
@@ -327,14 +332,14 @@ HRESULT STDMETHODCALLTYPE add_new_window(WebView* self, NewWindowRequestedHandle
 HRESULT STDMETHODCALLTYPE add_resource(WebView* self, WebResourceRequestedHandler* handler,
                                        EventToken*) {
   if (refused(owner_of(self), "add_WebResourceRequested")) {
-    return kClosed;
+    return kInvalidState;
   }
   keep_handler(on_resource, handler);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_filter(WebView* self, LPCWSTR uri, int) {
   if (refused(owner_of(self), "AddWebResourceRequestedFilter")) {
-    return kClosed;
+    return kInvalidState;
   }
   say("resource filter", uri);
   return S_OK;
@@ -363,7 +368,8 @@ void CALLBACK script_registered(HWND, UINT, UINT_PTR timer, DWORD) {
     script_owner->script_ready = true;
     say("document script ready");
     // Invoke(HRESULT, LPCWSTR id): the id as a string, the handler's to read.
-    handler->lpVtbl->Invoke(handler, S_OK, const_cast<wchar_t*>(L"fake-script-1"));
+    static wchar_t script_id[] = L"fake-script-1";
+    handler->lpVtbl->Invoke(handler, S_OK, script_id);
   }
   handler->lpVtbl->Release(handler);
 }
@@ -371,7 +377,7 @@ void CALLBACK script_registered(HWND, UINT, UINT_PTR timer, DWORD) {
 HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler* handler) {
   FakeController* owner = owner_of(self);
   if (refused(owner, "AddScriptToExecuteOnDocumentCreated")) {
-    return kClosed;
+    return kInvalidState;
   }
   say("document script");
   owner->script_added = true;
@@ -393,7 +399,7 @@ HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler*
 }
 HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*, EventToken*) {
   if (refused(owner_of(self), "add_WebMessageReceived")) {
-    return kClosed;
+    return kInvalidState;
   }
   say("web message handler");
   return S_OK;
@@ -437,7 +443,7 @@ void shut(FakeController* owner) {
 // --- the controller ---------------------------------------------------------------
 HRESULT STDMETHODCALLTYPE put_visible(Controller* self, BOOL visible) {
   if (refused(owner_of(self), "put_IsVisible")) {
-    return kClosed;
+    return kInvalidState;
   }
   say(visible ? "visible" : "hidden");
   return S_OK;
@@ -445,7 +451,7 @@ HRESULT STDMETHODCALLTYPE put_visible(Controller* self, BOOL visible) {
 HRESULT STDMETHODCALLTYPE put_bounds(Controller* self, RECT bounds) {
   FakeController* owner = owner_of(self);
   if (refused(owner, "put_Bounds")) {
-    return kClosed;
+    return kInvalidState;
   }
   if (owner->child != nullptr) {
     MoveWindow(owner->child, bounds.left, bounds.top, bounds.right - bounds.left,
@@ -461,7 +467,7 @@ HRESULT STDMETHODCALLTYPE put_bounds(Controller* self, RECT bounds) {
 HRESULT STDMETHODCALLTYPE move_focus(Controller* self, int) {
   FakeController* owner = owner_of(self);
   if (refused(owner, "MoveFocus")) {
-    return kClosed;
+    return kInvalidState;
   }
   if (owner->child != nullptr) {
     SetFocus(owner->child);
@@ -472,7 +478,7 @@ HRESULT STDMETHODCALLTYPE move_focus(Controller* self, int) {
 }
 HRESULT STDMETHODCALLTYPE moved(Controller* self) {
   if (refused(owner_of(self), "NotifyParentWindowPositionChanged")) {
-    return kClosed;
+    return kInvalidState;
   }
   return S_OK;
 }
@@ -487,7 +493,7 @@ HRESULT STDMETHODCALLTYPE close(Controller* self) {
 HRESULT STDMETHODCALLTYPE get_view(Controller* self, WebView** out) {
   FakeController* owner = owner_of(self);
   if (refused(owner, "get_CoreWebView2")) {
-    return kClosed;
+    return kInvalidState;
   }
   *out = &owner->view.com;
   return S_OK;
@@ -763,6 +769,70 @@ void CALLBACK controller_ready(HWND, UINT, UINT_PTR timer, DWORD) {
   }
 }
 
+// --- the running copy's record in the data folder --------------------------------
+// Copies that share a data folder share one browser process, and their
+// options must match: a copy whose options differ gets ERROR_INVALID_STATE
+// (WV2F#2323, a maintainer's answer; CreateCoreWebView2Controller's
+// reference). How the runtime knows the running copy's options is not
+// documented: the stand-in keeps them, with the creating process's integrity
+// level (an elevated copy beside an ordinary one breaks the later one,
+// photino.NET#162), in a file of the data folder that goes with its process.
+std::wstring data_folder_path;
+/// The options of the last creation, as read through their getters.
+std::wstring options_seen;
+bool folder_held_otherwise = false;
+HANDLE own_record = INVALID_HANDLE_VALUE;
+
+std::wstring integrity_level() {
+  // Wine run by root starts every process at High: a copy at another level
+  // (an ordinary one beside an elevated one) is named by this switch.
+  if (const wchar_t* named = _wgetenv(L"FAKE_WEBVIEW2_INTEGRITY")) {
+    return named;
+  }
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    return L"unknown";
+  }
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char buffer[64] = {};
+  DWORD size = 0;
+  std::wstring level = L"unknown";
+  if (GetTokenInformation(token, TokenIntegrityLevel, buffer, sizeof buffer, &size)) {
+    PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+    level = std::to_wstring(*GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1));
+  }
+  CloseHandle(token);
+  return level;
+}
+
+void meet_running_copy() {
+  if (data_folder_path.empty() || own_record != INVALID_HANDLE_VALUE) {
+    return;
+  }
+  const std::wstring own_settings = options_seen + L"integrity=" + integrity_level() + L"\n";
+  const std::wstring path = data_folder_path + L"\\fake-webview2-running";
+  HANDLE running = CreateFileW(path.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (running != INVALID_HANDLE_VALUE) {
+    wchar_t theirs[2048] = {};
+    DWORD got = 0;
+    ReadFile(running, theirs, sizeof theirs - sizeof(wchar_t), &got, nullptr);
+    CloseHandle(running);
+    folder_held_otherwise = own_settings != theirs;
+    say(folder_held_otherwise ? "the data folder is in use by a copy with other settings"
+                              : "the data folder is in use by a copy with the same settings");
+    return;
+  }
+  // Kept open for the life of the process, and gone with it.
+  own_record = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (own_record != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(own_record, own_settings.c_str(),
+              static_cast<DWORD>(own_settings.size() * sizeof(wchar_t)), &written, nullptr);
+  }
+}
+
 /// Whether this creation of a controller (counting from 1) is the one that
 /// FAKE_WEBVIEW2_HOLD_CONTROLLER names, which is never answered.
 bool held(int asked) {
@@ -790,7 +860,9 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
     return S_OK;
   }
   static int failed = 0;
-  if (!named_code("FAKE_WEBVIEW2_CONTROLLER_OUTCOME", controller_outcome)) {
+  if (folder_held_otherwise) {
+    controller_outcome = kInvalidState;
+  } else if (!named_code("FAKE_WEBVIEW2_CONTROLLER_OUTCOME", controller_outcome)) {
     controller_outcome = fails_first("controller", failed) ? E_FAIL : S_OK;
   }
   answering = made;
@@ -838,6 +910,7 @@ void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {
   std::fflush(stderr);
   if (SUCCEEDED(outcome)) {
     fill_tables();
+    meet_running_copy();
   }
   handler->lpVtbl->Invoke(handler, outcome, SUCCEEDED(outcome) ? &environment : nullptr);
   handler->lpVtbl->Release(handler);
@@ -848,13 +921,15 @@ void say_option(const char* name, HRESULT (STDMETHODCALLTYPE* getter)(Environmen
                 EnvironmentOptions* options) {
   LPWSTR value = nullptr;
   const HRESULT got = getter(options, &value);
-  std::fprintf(stderr, "fake runtime: option %s %ls\n", name,
-               FAILED(got) ? L"(failed)" : value != nullptr ? value : L"(none)");
+  const wchar_t* shown = FAILED(got) ? L"(failed)" : value != nullptr ? value : L"(none)";
+  std::fprintf(stderr, "fake runtime: option %s %ls\n", name, shown);
   std::fflush(stderr);
+  options_seen += std::wstring{name, name + std::strlen(name)} + L"=" + shown + L"\n";
   CoTaskMemFree(value);
 }
 
 void say_options(IUnknown* given) {
+  options_seen.clear();
   if (given == nullptr) {
     say("options none");
     return;
@@ -931,6 +1006,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     return refused_now;
   }
   pending = static_cast<Handler*>(asked);
+  data_folder_path = data_folder != nullptr ? data_folder : L"";
   const char* named = std::getenv("FAKE_WEBVIEW2_OUTCOME");
   outcome = named != nullptr ? static_cast<HRESULT>(std::strtoul(named, nullptr, 16)) : E_FAIL;
   static int made = 0;

@@ -31,7 +31,9 @@
 #                | script's registration             | after its bound (10 s)       |
 # start-codes    | answers creation with each        | fail the start with 101 and  | what happened and
 #                | documented code, returned or      | say what the code means      | what to do, in words
-#                | through the handler               |                              |
+#                | through the handler; 0x8007139F   | (no retry for 0x8007139F);   |
+#                | to a second copy at another       | leave the first copy be      |
+#                | integrity level than the first    |                              |
 # In every row with a window no document loads before the document script is
 # in force, and closing the window ends the client with exit status 0.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
@@ -82,7 +84,7 @@ if [ "$row" = start-codes ]; then
   in_use="Another copy of Dromik is running with other settings, as another user or as administrator, and holds the same browsing data. Close every other copy of Dromik and start it again."
   # code | how the stand-in gives it | the report's message line | the line after it
   codes=(
-    "8007139F|FAKE_WEBVIEW2_CONTROLLER_OUTCOME=8007139F|window \"main\": the web view cannot be created: 0x8007139F|$in_use"
+    "8007139F|second-copy|window \"main\": the web view cannot be created: 0x8007139F|$in_use"
     "80070005|FAKE_WEBVIEW2_SYNC_OUTCOME=80070005|the WebView2 environment cannot be created: 0x80070005|The browsing-data folder $folder_text cannot be created or written. Make sure that you may write there, and start Dromik again."
     "80070050|file|the WebView2 environment cannot be created: 0x80070050|A file stands where the browsing-data folder $folder_text belongs. Move or delete that file, and start Dromik again."
     "80070070|FAKE_WEBVIEW2_OUTCOME=80070070|the WebView2 environment cannot be created: 0x80070070|Too many older versions of the Microsoft Edge WebView2 Runtime are kept for programs that still use them. Close other programs, or restart the computer, and start Dromik again."
@@ -92,11 +94,18 @@ if [ "$row" = start-codes ]; then
   for entry in "${codes[@]}"; do
     IFS='|' read -r code how message advice <<<"$entry"
     given=(FAKE_WEBVIEW2_OUTCOME=0)
-    if [ "$how" = file ]; then
-      rm -rf "$data"; : >"$data"
-    else
-      given+=("$how")
-    fi
+    case $how in
+      file) rm -rf "$data"; : >"$data" ;;
+      second-copy)
+        # A first copy runs on the folder; the second runs at another
+        # integrity level. Wine run by root starts both at High: the stand-in
+        # is told the second's level.
+        FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/first.out" 2>"$logs/first.err" &
+        client=$!
+        check "0x$code: a first copy runs" wait_for grep -qF "fake runtime: events played" "$logs/first.err"
+        given+=(FAKE_WEBVIEW2_INTEGRITY=8192) ;;
+      *) given+=("$how") ;;
+    esac
     status=0
     env "${given[@]}" timeout 60 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" || status=$?
     check "0x$code: the start fails with 101 (got $status)" test "$status" = 101
@@ -104,8 +113,16 @@ if [ "$row" = start-codes ]; then
     check "0x$code: ... and says in words what happened and what to do" \
       bash -c "tr -d '\r' <'$logs/stderr' | grep -A1 -xF \"\$1\" | tail -n1 | grep -qxF \"\$2\"" _ "$setup_failed$message" "$advice"
     case $code in
-      8007139F) check "0x$code: the web view is not tried again: no retry changes it" \
-                  test "$(count 'controller 0x8007139F')" = 1 ;;
+      8007139F) check "0x$code: the stand-in met the first copy's record" \
+                  has "the data folder is in use by a copy with other settings"
+                check "0x$code: the web view is not tried again: no retry changes it" \
+                  test "$(count 'controller 0x8007139F')" = 1
+                check "0x$code: the first copy is not disturbed" kill -0 "$client"
+                window=$(window '^Dromik$')
+                if [ -n "$window" ]; then press "$window" alt+F4; fi
+                wait_client_exit
+                check "0x$code: ... and ends with 0 as its window closes (got $status)" test "$status" = 0
+                cp "$logs/first.err" "$logs/stderr.first" ;;
       80070050) check "0x$code: the stand-in met a file in the folder's place" \
                   has "a file stands where the data folder goes"
                 rm -f "$data" ;;
