@@ -263,10 +263,10 @@ std::expected<ComPtr<webview2::com::Controller>, ControllerFailure> try_controll
   }
   if (FAILED(outcome->code) || !outcome->controller) {
     const HRESULT code = FAILED(outcome->code) ? outcome->code : E_POINTER;
+    std::string text = "window \"" + window.label +
+                       "\": the web view cannot be created: " + webview2::win::hresult_text(code);
     return std::unexpected(ControllerFailure{
-        .error = Error{with_advice("window \"" + window.label + "\": the web view cannot be created: " +
-                                       webview2::win::hresult_text(code),
-                                   code, state.context.config.product_name,
+        .error = Error{with_advice(std::move(text), code, state.context.config.product_name,
                                    webview2::win::to_utf8(state.data_folder))},
         .final = code == E_ABORT || code == kDataFolderInUse});
   }

@@ -992,7 +992,8 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   // The documented creation codes, returned by the call itself as
   // Microsoft's sample expects them.
   HRESULT refused_now = S_OK;
-  const DWORD found = data_folder != nullptr ? GetFileAttributesW(data_folder) : INVALID_FILE_ATTRIBUTES;
+  const DWORD found =
+      data_folder != nullptr ? GetFileAttributesW(data_folder) : INVALID_FILE_ATTRIBUTES;
   if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     say("a file stands where the data folder goes");
     refused_now = HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
@@ -1000,7 +1001,8 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     named_code("FAKE_WEBVIEW2_SYNC_OUTCOME", refused_now);
   }
   if (FAILED(refused_now)) {
-    std::fprintf(stderr, "fake runtime: returning 0x%08lX\n", static_cast<unsigned long>(refused_now));
+    std::fprintf(stderr, "fake runtime: returning 0x%08lX\n",
+                 static_cast<unsigned long>(refused_now));
     std::fflush(stderr);
     static_cast<Handler*>(asked)->lpVtbl->Release(static_cast<Handler*>(asked));
     return refused_now;
