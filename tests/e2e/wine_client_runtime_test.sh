@@ -27,7 +27,9 @@
 #                | it inside DestroyWindow (E_ABORT) |                              |
 # close-remake   | the same for the web view made    | the same                     | the same
 #                | again after a browser exit        |                              |
-# script-never   | never completes the document      | load nothing; fail the start | exit 101, a report
+# close-script   | never completes the document      | end with 0 when the window   | the window closes
+#                | script's registration             | closes during the wait       |
+# script-never   | the same                          | load nothing; fail the start | exit 101, a report
 #                | script's registration             | after its bound (10 s)       |
 # start-codes    | answers creation with each        | fail the start with 101 and  | what happened and
 #                | documented code, returned or      | say what the code means      | what to do, in words
@@ -65,9 +67,9 @@ case $row in
   focus) settings=() ;;
   close-first) settings=(FAKE_WEBVIEW2_HOLD_CONTROLLER=1) ;;
   close-remake) settings=(FAKE_WEBVIEW2_FAILURES=0 FAKE_WEBVIEW2_HOLD_CONTROLLER=2) ;;
-  script-never) settings=(FAKE_WEBVIEW2_SCRIPT=never) ;;
+  script-never | close-script) settings=(FAKE_WEBVIEW2_SCRIPT=never) ;;
   start-codes) settings=() ;;
-  *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|exit-announced|frame-exit|focus|close-first|close-remake|script-never|start-codes" >&2
+  *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|exit-announced|frame-exit|focus|close-first|close-remake|close-script|script-never|start-codes" >&2
      exit 2 ;;
 esac
 wine_private_prefix "client-runtime-$row"
@@ -225,6 +227,11 @@ case $row in
     wait_for held || true
     check "the stand-in holds the web view's creation" held
     ;;
+  close-script)
+    held() { has "document script held"; }
+    wait_for held || true
+    check "the stand-in holds the document script's registration" held
+    ;;
   script-never)
     wait_client_exit
     check "the start fails with 101 once the bound has passed (got $status)" test "$status" = 101
@@ -251,6 +258,8 @@ case $row in
     check "the pending creation was answered with E_ABORT inside DestroyWindow" \
       bash -c "tr -d '\r' <'$logs/stderr' | grep -A1 -xF 'fake runtime: controller creation aborted inside DestroyWindow' | grep -qxF 'fake runtime: controller creation handler returned'"
     check "and nothing is reported" test "$(errors)" = 0 ;;
+  close-script)
+    check "nothing is reported" test "$(errors)" = 0 ;;
 esac
 
 finish "$logs/stderr"
