@@ -1,15 +1,24 @@
 #include "command_channel.hpp"
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "com/handler.hpp"
 #include "page_script.hpp"
+#include "wait.hpp"
 #include "web_message.hpp"
 #include "win/error.hpp"
 #include "win/utf16.hpp"
 
 namespace shell::backend {
 namespace {
+
+// The runtime registers a document script asynchronously, and the script is in
+// force only once its completion handler has run: no document may load
+// before. It answers in milliseconds; one that never answers fails the
+// window's making rather than showing pages without their scripts.
+constexpr std::chrono::seconds kScriptReadyLimit{10};
 
 constexpr char kRelaySource[] = {
 #include "shell/command_relay.js.inc"
@@ -48,12 +57,34 @@ HRESULT on_web_message(const Authority& authority, const std::string& label,
 
 Result<> attach_command_channel(WindowState& window, const Context& context) {
   webview2::com::WebView* view = window.view.get();
-  auto added = webview2::com::ScriptAdded::make([](HRESULT, LPCWSTR) { return S_OK; });
-  if (const HRESULT got = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
-          view, document_script(context).c_str(), added->as_interface());
-      FAILED(got)) {
+  // The runtime may answer after we have stopped waiting: the handler shares
+  // what it fills in instead of pointing into this frame.
+  struct Outcome {
+    bool done = false;
+    HRESULT code = E_PENDING;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  auto added = webview2::com::ScriptAdded::make([outcome](HRESULT code, LPCWSTR) {
+    outcome->code = code;
+    outcome->done = true;
+    return S_OK;
+  });
+  HRESULT registered = view->lpVtbl->AddScriptToExecuteOnDocumentCreated(
+      view, document_script(context).c_str(), added->as_interface());
+  if (SUCCEEDED(registered)) {
+    if (auto waited = wait_for_within(outcome->done, "the page script", &window.hwnd,
+                                      kScriptReadyLimit);
+        !waited) {
+      return fail("window \"" + window.label + "\": " + waited.error().text);
+    }
+    if (window.hwnd == nullptr) {
+      return fail("window \"" + window.label + "\" was closed before its page script was ready");
+    }
+    registered = outcome->code;
+  }
+  if (FAILED(registered)) {
     return fail("window \"" + window.label +
-                "\": the page script cannot be added: " + webview2::win::hresult_text(got));
+                "\": the page script cannot be added: " + webview2::win::hresult_text(registered));
   }
   webview2::com::EventToken token{};
   auto received = webview2::com::WebMessageReceived::make(

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "com/handler.hpp"
+#include "creation_failure.hpp"
 #include "runtime/environment_options.hpp"
 #include "runtime/lookup.hpp"
 #include "runtime/missing_dialog.hpp"
@@ -141,7 +142,8 @@ Result<> ensure_environment(AppState& state) {
   if (failure.code == kRuntimeNotFound) {
     return runtime_missing(state);
   }
-  return fail(failure.text);
+  return fail(with_advice(failure.text, failure.code, state.context.config.product_name,
+                          webview2::win::to_utf8(state.data_folder)));
 }
 
 }  // namespace shell::backend

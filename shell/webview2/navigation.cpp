@@ -55,7 +55,9 @@ void load_pending(WindowState& window) {
   std::vector<std::wstring> targets;
   targets.swap(window.pending_navigations);
   webview2::com::WebView* view = window.view.get();
-  if (view == nullptr) {
+  // A web view whose browser process exited takes no more navigations; the
+  // one made in its place starts afresh.
+  if (view == nullptr || window.browser_gone) {
     return;
   }
   for (const auto& target : targets) {

@@ -7,6 +7,7 @@
 #include "backend.hpp"
 #include "com/handler.hpp"
 #include "command_channel.hpp"
+#include "creation_failure.hpp"
 #include "environment.hpp"
 #include "life_cycle.hpp"
 #include "navigation.hpp"
@@ -32,7 +33,7 @@ WindowState* state_of(HWND hwnd) {
 }
 
 void fit_web_view(WindowState& window, WPARAM kind) {
-  webview2::com::Controller* controller = window.controller.get();
+  webview2::com::Controller* controller = live_controller(window);
   if (controller == nullptr) {
     return;
   }
@@ -75,14 +76,25 @@ void closed(HWND hwnd, WindowState& window) {
 
 Result<> open_web_view(WindowState& window);
 
+/// Gives the web view focus, however the system routed it to the window.
+void focus_web_view(const WindowState& window) {
+  if (webview2::com::Controller* controller = live_controller(window)) {
+    controller->lpVtbl->MoveFocus(controller, webview2::com::kMoveFocusProgrammatic);
+  }
+}
+
+/// Wakes the window again for a failure reported while its web view was being
+/// made, which waited for the making to end.
+void recover_later(const WindowState& window) {
+  if (window.hwnd != nullptr && (window.browser_gone || window.page_gone)) {
+    PostMessageW(window.hwnd, kRecoverMessage, 0, 0);
+  }
+}
+
 /// Makes the web view again after its browser process failed, in the same
 /// window on its start address, once the recovery rule has allowed it.
 void remake_web_view(WindowState& window) {
-  // A failure of the web view being made waits for this making to end.
-  if (!window.browser_failed || window.hwnd == nullptr || window.remaking) {
-    return;
-  }
-  window.browser_failed = false;
+  // The dead controller is only closed: the runtime closed it already.
   if (webview2::com::Controller* controller = window.controller.get()) {
     controller->lpVtbl->Close(controller);
   }
@@ -95,6 +107,8 @@ void remake_web_view(WindowState& window) {
     app.environment.reset();
   }
   window.environment.reset();
+  window.browser_gone = false;
+  window.page_gone = false;
   window.remaking = true;
   auto opened = open_web_view(window);
   window.remaking = false;
@@ -107,9 +121,7 @@ void remake_web_view(WindowState& window) {
                  opened.error().text.c_str());
     std::fflush(stderr);
   }
-  if (window.browser_failed) {
-    PostMessageW(window.hwnd, kRemakeMessage, 0, 0);
-  }
+  recover_later(window);
 }
 
 LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -142,23 +154,32 @@ LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       fit_web_view(*window, wparam);
       return 0;
+    case WM_ACTIVATE:
+      // On Alt+Tab or from the taskbar the system may hand focus straight to
+      // the web view's own window, and WM_SETFOCUS never comes here: the page
+      // gets focus on every activation, however focus was routed.
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && live_controller(*window)) {
+        focus_web_view(*window);
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       // The window itself takes no input: keys belong to the page.
-      if (webview2::com::Controller* controller = window->controller.get()) {
-        controller->lpVtbl->MoveFocus(controller, webview2::com::kMoveFocusProgrammatic);
-      }
+      focus_web_view(*window);
       return 0;
     case WM_MOVE:
     case WM_MOVING:
-      if (webview2::com::Controller* controller = window->controller.get()) {
+      if (webview2::com::Controller* controller = live_controller(*window)) {
         controller->lpVtbl->NotifyParentWindowPositionChanged(controller);
       }
       break;
     case kNavigateMessage:
       load_pending(*window);
       return 0;
-    case kRemakeMessage:
-      remake_web_view(*window);
+    case kRecoverMessage:
+      if (recover(*window) == Recovery::remake) {
+        remake_web_view(*window);
+      }
       return 0;
     case WM_DESTROY:
       closed(hwnd, *window);
@@ -204,7 +225,6 @@ Result<> register_class(AppState& state) {
 // runtime's guidance advises; not when the window went, nor when the data
 // folder is in use with other options, which no retry changes.
 constexpr int kControllerAttempts = 2;
-constexpr HRESULT kDataFolderInUse = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 struct ControllerFailure {
   Error error;
@@ -243,9 +263,11 @@ std::expected<ComPtr<webview2::com::Controller>, ControllerFailure> try_controll
   }
   if (FAILED(outcome->code) || !outcome->controller) {
     const HRESULT code = FAILED(outcome->code) ? outcome->code : E_POINTER;
+    std::string text = "window \"" + window.label +
+                       "\": the web view cannot be created: " + webview2::win::hresult_text(code);
     return std::unexpected(ControllerFailure{
-        .error = Error{"window \"" + window.label +
-                       "\": the web view cannot be created: " + webview2::win::hresult_text(code)},
+        .error = Error{with_advice(std::move(text), code, state.context.config.product_name,
+                                   webview2::win::to_utf8(state.data_folder))},
         .final = code == E_ABORT || code == kDataFolderInUse});
   }
   return std::move(outcome->controller);
@@ -315,7 +337,7 @@ Result<> open_web_view(WindowState& window) {
   }
   fit_web_view(window, IsIconic(window.hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED);
   if (GetFocus() == window.hwnd) {
-    raw->lpVtbl->MoveFocus(raw, webview2::com::kMoveFocusProgrammatic);
+    focus_web_view(window);
   }
   webview2::com::WebView* view = window.view.get();
   if (const HRESULT went = view->lpVtbl->Navigate(view, window.start.c_str()); FAILED(went)) {
@@ -388,6 +410,7 @@ Result<> build_window(AppState& state, const WindowSpec& spec) {
     return std::unexpected(opened.error());
   }
   window.building = false;
+  recover_later(window);
   state.windows.emplace(spec.label, std::move(owned));
   return {};
 }

@@ -36,9 +36,14 @@ struct WindowState {
   /// wake-up is posted for them: any process may post to our window, so a
   /// message never carries anything that we would trust.
   std::vector<std::wstring> pending_navigations;
-  /// Set by the runtime's report that the browser process exited; the
-  /// wake-up that follows makes the web view again only while it is set.
-  bool browser_failed = false;
+  /// Set by the runtime's report that the browser process exited: the
+  /// controller and its web view are then closed, and nothing but Close is
+  /// called on them. The wake-up that follows makes the web view again only
+  /// while it is set.
+  bool browser_gone = false;
+  /// Set by the report that the page's renderer exited; the wake-up that
+  /// follows reloads the page, unless the browser went too.
+  bool page_gone = false;
   /// What the window does about its web view's process failures.
   RecoveryRule recovery;
   /// True while build_window waits for the web view, and while a web view is
@@ -52,9 +57,15 @@ struct WindowState {
 /// mean nothing: anyone may post it.
 inline constexpr UINT kNavigateMessage = WM_APP + 1;
 
-/// Wakes the window to make its web view again. Its parameters mean nothing:
-/// anyone may post it, and the window acts on it only while `browser_failed`
-/// is set.
-inline constexpr UINT kRemakeMessage = WM_APP + 2;
+/// Wakes the window to recover its web view after a process failure. Its
+/// parameters mean nothing: anyone may post it, and the window acts on it only
+/// while `browser_gone` or `page_gone` is set.
+inline constexpr UINT kRecoverMessage = WM_APP + 2;
+
+/// The window's controller while it can be called: none once its browser
+/// process has exited, when only Close may still be called on it.
+inline webview2::com::Controller* live_controller(const WindowState& window) {
+  return window.browser_gone ? nullptr : window.controller.get();
+}
 
 }  // namespace shell::backend

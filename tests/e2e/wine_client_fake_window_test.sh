@@ -43,6 +43,8 @@ check "requests for the application's own origin are intercepted, from workers t
   has "resource filter https://app.localhost/* from every source"
 check "the client area is 1440 x 960" has "bounds 1440 x 960"
 check "the page script is added to every new document" has "document script"
+check "... and in force before the first page loads" \
+  bash -c "tr -d '\r' <'$logs/stderr' | grep -xE 'fake runtime: (document script ready|navigate .*)' | head -n1 | grep -qxF 'fake runtime: document script ready'"
 check "the command channel listens for web messages" has "web message handler"
 check "a link to another site is cancelled" has "navigation https://elsewhere.example/ cancelled"
 check "a path, query and fragment on the service's host go ahead" \

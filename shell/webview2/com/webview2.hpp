@@ -29,10 +29,11 @@ inline constexpr int kMoveFocusProgrammatic = 0;
 
 /// COREWEBVIEW2_PROCESS_FAILED_KIND: the browser process exited (the
 /// environment and every web view of it are gone), a page's renderer exited,
-/// or it stopped answering.
+/// it stopped answering, or the renderer of some of the page's frames exited.
 inline constexpr int kBrowserProcessExited = 0;
 inline constexpr int kRenderProcessExited = 1;
 inline constexpr int kRenderProcessUnresponsive = 2;
+inline constexpr int kFrameRenderProcessExited = 3;
 
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for requests of every kind.
 inline constexpr int kResourceContextAll = 0;
