@@ -5,7 +5,8 @@ namespace {
 
 std::string advice(HRESULT code, std::string_view product, std::string_view data_folder) {
   const std::string name{product};
-  const std::string folder = "\"" + std::string{data_folder} + "\"";
+  std::string folder = "\"";
+  folder.append(data_folder).push_back('"');
   switch (code) {
     case kDataFolderInUse:
       return "Another copy of " + name +
