@@ -196,10 +196,11 @@ run_ours() {
   env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 "${start[@]}" >"$out.out" 2>"$out.err" &
   client=$!
   wait_for grep -qF MSGBOX_OnInit "$out.err" || true
-  kill "$client" 2>/dev/null || true
+  # Only this start ends: Wine's own processes and the server stay up for
+  # the next start, which then need not boot them again.
+  kill -KILL "$client" 2>/dev/null || true
   wait "$client" 2>/dev/null || true
   client=
-  wineserver -k 2>/dev/null || true
   own=$our_data
   if [ "$2" = high ]; then
     own=$(tr -d '\r' <"$out.err" |
@@ -281,12 +282,11 @@ rows=(
 for row in "${rows[@]}"; do
   IFS='|' read -r name at_medium at_high <<<"$row"
   state "$name"
+  [ "$name" = held-machine-dll ] && hold
   for level in medium high; do
     expected=$at_medium
     [ "$level" = high ] && expected=$at_high
     [ -n "$expected" ] || continue
-    # Held anew for each level: each start of ours ends every Wine process.
-    [ "$name" = held-machine-dll ] && hold
     theirs=$(run_official "$name" "$level")
     check "$name at $level: the official loader's choice holds \"$expected\"" \
       grep -qF -- "$expected" <<<"$theirs"
@@ -299,8 +299,8 @@ for row in "${rows[@]}"; do
     echo "$name at $level: official: $theirs"
     echo "$name at $level: ours:     $ours"
     check "$name at $level: ours is the same choice and the same hand-over" test "$theirs" = "$ours"
-    [ "$name" = held-machine-dll ] && release
   done
+  [ "$name" = held-machine-dll ] && release
 done
 
 finish "$logs"/*.err
