@@ -161,17 +161,27 @@ variables() {
   esac
 }
 
+# first REGEX LOG: the first group of the first line of LOG (carriage returns
+# dropped) that REGEX matches; nothing when none does. Read by the shell
+# itself: a row has up to four records, each read several times.
+first() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line//$'\r'/}
+    if [[ $line =~ $1 ]]; then printf '%s\n' "${BASH_REMATCH[1]}"; return; fi
+  done <"$2"
+}
+
 # What the stand-in recorded in a log: the file, the type, whether the
 # browsing-data folder was the application's own, and the extra arguments.
 record() {  # record LOG OWN_DATA_FOLDER
-  local log loaded type folder arguments
-  log=$(tr -d '\r' <"$1")
-  loaded=$(sed -n 's/^fake runtime: loaded from //p' <<<"$log" | head -n1)
+  local loaded type folder arguments
+  loaded=$(first '^fake runtime: loaded from (.*)' "$1")
   if [ -z "$loaded" ]; then echo "none"; return; fi
-  type=$(sed -En 's/^fake runtime: flag [0-9]+, type ([0-9]+), .*/\1/p' <<<"$log" | head -n1)
-  folder=$(sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*)$/\1/p' <<<"$log" | head -n1)
+  type=$(first '^fake runtime: flag [0-9]+, type ([0-9]+), ' "$1")
+  folder=$(first '^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*)$' "$1")
   [ "$folder" = "$2" ] && folder="(the application's own)"
-  arguments=$(sed -n 's/^fake runtime: option AdditionalBrowserArguments //p' <<<"$log" | head -n1)
+  arguments=$(first '^fake runtime: option AdditionalBrowserArguments (.*)' "$1")
   echo "loaded $loaded; type $type; data folder $folder; arguments ${arguments:-(none)}"
 }
 
@@ -240,8 +250,7 @@ official_choice() {  # official_choice ROW LEVEL: the record of a settled start
 our_choice() {  # our_choice ROW LEVEL: the record of a settled start
   local out=$logs/$1.$2.ours own=$our_data
   if [ "$2" = high ]; then
-    own=$(tr -d '\r' <"$out.err" |
-      sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$/\1/p' | head -n1)
+    own=$(first '^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$' "$out.err")
   fi
   record "$out.err" "$own"
 }
