@@ -161,49 +161,96 @@ variables() {
   esac
 }
 
+# first REGEX LOG: the first group of the first line of LOG (carriage returns
+# dropped) that REGEX matches; nothing when none does. Read by the shell
+# itself: a row has up to four records, each read several times.
+first() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    line=${line//$'\r'/}
+    if [[ $line =~ $1 ]]; then printf '%s\n' "${BASH_REMATCH[1]}"; return; fi
+  done <"$2"
+}
+
 # What the stand-in recorded in a log: the file, the type, whether the
 # browsing-data folder was the application's own, and the extra arguments.
 record() {  # record LOG OWN_DATA_FOLDER
-  local log loaded type folder arguments
-  log=$(tr -d '\r' <"$1")
-  loaded=$(sed -n 's/^fake runtime: loaded from //p' <<<"$log" | head -n1)
+  local loaded type folder arguments
+  loaded=$(first '^fake runtime: loaded from (.*)' "$1")
   if [ -z "$loaded" ]; then echo "none"; return; fi
-  type=$(sed -En 's/^fake runtime: flag [0-9]+, type ([0-9]+), .*/\1/p' <<<"$log" | head -n1)
-  folder=$(sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*)$/\1/p' <<<"$log" | head -n1)
+  type=$(first '^fake runtime: flag [0-9]+, type ([0-9]+), ' "$1")
+  folder=$(first '^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*)$' "$1")
   [ "$folder" = "$2" ] && folder="(the application's own)"
-  arguments=$(sed -n 's/^fake runtime: option AdditionalBrowserArguments //p' <<<"$log" | head -n1)
+  arguments=$(first '^fake runtime: option AdditionalBrowserArguments (.*)' "$1")
   echo "loaded $loaded; type $type; data folder $folder; arguments ${arguments:-(none)}"
 }
 
+# Every start of a row reads the same machine state and writes logs of its
+# own, so all of them run side by side: both loaders at each level, and the
+# setup's runtime check. Each start_* puts its process in the background;
+# settle waits for all of them, in this shell, before the records are read.
 official_data='C:\official data'
 our_data='C:\our data'
-run_official() {  # run_official ROW LEVEL
+declare -A official_pid ours_pid
+check_pid=
+start_official() {  # start_official ROW LEVEL
   local out=$logs/$1.$2.official settings
   mapfile -t settings < <(variables "$1")
   env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 timeout 60 \
     wine 'C:\probe\official_loader_probe.exe' 'C:\probe\WebView2Loader.dll' "$official_data" "$2" \
-    >"$out.out" 2>"$out.err" || true
-  cat "$out.out" >>"$out.err"
-  record "$out.err" "$official_data"
+    >"$out.out" 2>"$out.err" &
+  official_pid[$2]=$!
 }
-# run_ours ROW LEVEL: our probe at Medium, the client itself at High. A
-# missing runtime brings the dialog, which ends the start.
-run_ours() {
-  local out=$logs/$1.$2.ours own settings
+# start_ours ROW LEVEL: our probe at Medium, the client itself at High.
+start_ours() {
+  local out=$logs/$1.$2.ours settings
   local start=(wine 'C:\probe\dromik_desktop.exe' "$our_data" medium)
   [ "$2" = high ] && start=(wine "$exe")
   mapfile -t settings < <(variables "$1")
   env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=80070005 "${start[@]}" >"$out.out" 2>"$out.err" &
-  client=$!
-  wait_for grep -qF MSGBOX_OnInit "$out.err" || true
-  kill "$client" 2>/dev/null || true
-  wait "$client" 2>/dev/null || true
-  client=
-  wineserver -k 2>/dev/null || true
-  own=$our_data
+  ours_pid[$2]=$!
+}
+# The setup package's runtime check, as the setup would run it: it must say
+# "found" exactly when the official loader loads a runtime. Wine runs it
+# elevated, so it meets the official loader told High.
+start_check() {
+  timeout 60 wine 'C:\probe\runtime_check.exe' dromik_desktop.exe 'C:\probe' >/dev/null 2>&1 &
+  check_pid=$!
+}
+
+# settle ROW LEVEL...: every start of the row over. The official probe and the
+# check end by themselves; ours ends by itself once the runtime answered, or
+# is ended alone once it shows the dialog for a missing runtime (Wine's own
+# processes and the server stay up for the next row). Sets "said" to what the
+# check said, when it ran: found, none, or its exit status.
+settle() {
+  local level status
+  said=
+  for level in "${@:2}"; do
+    client=${ours_pid[$level]}
+    wait_for grep -qF MSGBOX_OnInit "$logs/$1.$level.ours.err" || true
+    kill -KILL "$client" 2>/dev/null || true
+    wait "$client" 2>/dev/null || true
+    client=
+    wait "${official_pid[$level]}" || true
+  done
+  if [ -n "$check_pid" ]; then
+    status=0
+    wait "$check_pid" || status=$?
+    check_pid=
+    case $status in 0) said=found ;; 1) said=none ;; *) said="status $status" ;; esac
+  fi
+}
+
+official_choice() {  # official_choice ROW LEVEL: the record of a settled start
+  local out=$logs/$1.$2.official
+  cat "$out.out" >>"$out.err"
+  record "$out.err" "$official_data"
+}
+our_choice() {  # our_choice ROW LEVEL: the record of a settled start
+  local out=$logs/$1.$2.ours own=$our_data
   if [ "$2" = high ]; then
-    own=$(tr -d '\r' <"$out.err" |
-      sed -En 's/^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$/\1/p' | head -n1)
+    own=$(first '^fake runtime: flag [0-9]+, type [0-9]+, data folder (.*\\com\.dromik\.desktop)$' "$out.err")
   fi
   record "$out.err" "$own"
 }
@@ -218,15 +265,6 @@ hold() {
   return 1
 }
 release() { kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; holder=; }
-
-# The setup package's runtime check, as the setup would run it: it must say
-# "found" exactly when the official loader loads a runtime. Wine runs it
-# elevated, so it meets the official loader told High.
-run_check() {
-  local status=0
-  timeout 60 wine 'C:\probe\runtime_check.exe' dromik_desktop.exe 'C:\probe' >/dev/null 2>&1 || status=$?
-  case $status in 0) echo found ;; 1) echo none ;; *) echo "status $status" ;; esac
-}
 
 # ROW|AT MEDIUM|AT HIGH: what the official loader is to choose in each state,
 # as text its record must hold: the runtime folder (or "none") and, where the
@@ -281,25 +319,32 @@ rows=(
 for row in "${rows[@]}"; do
   IFS='|' read -r name at_medium at_high <<<"$row"
   state "$name"
-  for level in medium high; do
+  [ "$name" = held-machine-dll ] && hold
+  levels=()
+  [ -n "$at_medium" ] && levels+=(medium)
+  [ -n "$at_high" ] && levels+=(high)
+  for level in "${levels[@]}"; do
+    start_official "$name" "$level"
+    start_ours "$name" "$level"
+    [ "$level" = high ] && start_check
+  done
+  settle "$name" "${levels[@]}"
+  [ "$name" = held-machine-dll ] && release
+  for level in "${levels[@]}"; do
     expected=$at_medium
     [ "$level" = high ] && expected=$at_high
-    [ -n "$expected" ] || continue
-    # Held anew for each level: each start of ours ends every Wine process.
-    [ "$name" = held-machine-dll ] && hold
-    theirs=$(run_official "$name" "$level")
+    theirs=$(official_choice "$name" "$level")
     check "$name at $level: the official loader's choice holds \"$expected\"" \
       grep -qF -- "$expected" <<<"$theirs"
     if [ "$level" = high ]; then
       found=found
       [ "$theirs" = none ] && found=none
-      check "$name at $level: the setup's runtime check says $found" test "$(run_check)" = "$found"
+      check "$name at $level: the setup's runtime check says $found" test "$said" = "$found"
     fi
-    ours=$(run_ours "$name" "$level")
+    ours=$(our_choice "$name" "$level")
     echo "$name at $level: official: $theirs"
     echo "$name at $level: ours:     $ours"
     check "$name at $level: ours is the same choice and the same hand-over" test "$theirs" = "$ours"
-    [ "$name" = held-machine-dll ] && release
   done
 done
 
