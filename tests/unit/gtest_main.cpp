@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dromik/skip_status.hpp"
+
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   const int status = RUN_ALL_TESTS();
