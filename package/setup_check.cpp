@@ -66,8 +66,8 @@ int version_order(const wchar_t* installed_text, const wchar_t* ours_text) {
   const auto installed = dromik::parse_semantic_version(installed_ascii);
   if (!installed) return kNotAVersion;
   const auto order = dromik::compare_precedence(*installed, *ours);
-  if (order < 0) return kOlder;
-  if (order > 0) return kNewer;
+  if (std::is_lt(order)) return kOlder;
+  if (std::is_gt(order)) return kNewer;
   return kSame;
 }
 

@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=2
+# Two at a time by default, beside the tests; DROMIK_TIDY_JOBS sets another count.
+jobs=${DROMIK_TIDY_JOBS:-2}
 
 scripts/install-deps.sh
 

@@ -122,7 +122,8 @@ std::strong_ordering compare_identifier(std::string_view a, std::string_view b) 
 }  // namespace
 
 std::strong_ordering compare_precedence(const SemanticVersion& a, const SemanticVersion& b) {
-  if (const auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); core != 0) {
+  if (const auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+      std::is_neq(core)) {
     return core;
   }
   if (a.pre_release.empty() || b.pre_release.empty()) {
@@ -130,7 +131,7 @@ std::strong_ordering compare_precedence(const SemanticVersion& a, const Semantic
   }
   const std::size_t common = std::min(a.pre_release.size(), b.pre_release.size());
   for (std::size_t i = 0; i < common; ++i) {
-    if (const auto order = compare_identifier(a.pre_release[i], b.pre_release[i]); order != 0) return order;
+    if (const auto order = compare_identifier(a.pre_release[i], b.pre_release[i]); std::is_neq(order)) return order;
   }
   return a.pre_release.size() <=> b.pre_release.size();
 }
