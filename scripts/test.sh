@@ -47,6 +47,10 @@ beside() {  # beside NAME NICENESS COMMAND...: starts COMMAND at that priority
   shift 2
   setsid nice -n "$niceness" "$@" >"$logs/$name.log" 2>&1 &
   beside_pid[$name]=$!
+  # A session of its own is a scheduling group of its own where the kernel
+  # groups by session (autogroup): the group, not only the process, must
+  # yield, or it takes half the processors from the tests whatever its niceness.
+  if [ -w "/proc/$!/autogroup" ]; then echo "$niceness" >"/proc/$!/autogroup" || true; fi
 }
 end_beside() {  # end_beside NAME: waits for it, prints its output, gives its status
   local status=0
