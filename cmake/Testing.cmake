@@ -62,7 +62,9 @@ exec "@PROJECT_SOURCE_DIR@/cmake/wine-run.sh" "$@"
 endif()
 
 # Every unit test executable, and only they: `--target dromik_unit_tests`
-# builds what `ctest -L unit` runs.
+# builds what `ctest -L unit` runs. They are not part of `all` (the build
+# presets name both), so that a build for the other suites alone can leave
+# them out.
 add_custom_target(dromik_unit_tests)
 
 # dromik_add_unit_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>])
@@ -71,7 +73,7 @@ add_custom_target(dromik_unit_tests)
 # reports "Skipped" when any of its cases skipped.
 function(dromik_add_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   add_dependencies(dromik_unit_tests ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} dromik_gtest_main GTest::gtest GTest::gmock dromik_warnings)
   if(NOT DROMIK_WINDOWS)

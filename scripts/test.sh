@@ -23,10 +23,16 @@ test_jobs=$((2 * jobs))
 # Each phase's heading says when it began.
 phase() { echo "== [$(date +%T)] $*"; }
 
+# The plain Linux build without its unit tests: the linux-asan and
+# linux-variant builds run them, the second with the plain build's flags.
 for preset in windows linux-asan linux; do
   phase "configure and build: $preset"
   cmake --preset "$preset" -DDROMIK_WERROR=$werror >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  if [ "$preset" = linux ]; then
+    cmake --build --preset "$preset" -j "$jobs" --target all
+  else
+    cmake --build --preset "$preset" -j "$jobs"
+  fi
 done
 
 # Tests that passed only on their second run: named at the end, however the
@@ -108,13 +114,16 @@ beside side-builds 10 bash -c "
 
 phase "tests: windows (under Wine)"
 suite windows -LE release
-# The engine tests run once, in the sanitized build; the plain build runs the
-# unit tests, the long top-level table (too slow under the sanitizers), the
-# bench's smoke run and the URL probe.
+# The engine tests run once, in the sanitized build, and the unit tests there
+# and in linux-variant; the plain build runs the rest: the long top-level
+# table (too slow under the sanitizers), the bench's smoke run and the URL
+# probe. (A unit-test executable not built there stands in CTest's list as
+# <name>_NOT_BUILT, with no label.)
 phase "tests: linux-asan (unit and engine tests under ASan and UBSan)"
 suite linux-asan
-phase "tests: linux (unit tests, the top-level table, bench and probe)"
-suite linux
+phase "tests: linux (the top-level table, bench and probe)"
+suite linux -LE '^(unit|engine)$' -E '_NOT_BUILT$'
+
 
 phase "builds beside the tests: linux-variant, fuzz"
 end_beside side-builds
