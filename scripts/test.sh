@@ -48,15 +48,18 @@ report_retries() {
 # end takes it along, its output kept for the end.
 logs=$(mktemp -d)
 declare -A beside_pid
+# A session of its own is a scheduling group of its own where the kernel
+# groups by session (autogroup): the group, not only the process, must yield,
+# or it takes half the processors from the tests whatever its niceness. The
+# new session sets its own group's niceness, from inside.
 beside() {  # beside NAME NICENESS COMMAND...: starts COMMAND at that priority
   local name=$1 niceness=$2
   shift 2
-  setsid nice -n "$niceness" "$@" >"$logs/$name.log" 2>&1 &
+  setsid bash -c 'niceness=$1
+    shift
+    if [ -w /proc/self/autogroup ]; then echo "$niceness" >/proc/self/autogroup || true; fi
+    exec nice -n "$niceness" "$@"' beside "$niceness" "$@" >"$logs/$name.log" 2>&1 &
   beside_pid[$name]=$!
-  # A session of its own is a scheduling group of its own where the kernel
-  # groups by session (autogroup): the group, not only the process, must
-  # yield, or it takes half the processors from the tests whatever its niceness.
-  if [ -w "/proc/$!/autogroup" ]; then echo "$niceness" >"/proc/$!/autogroup" || true; fi
 }
 end_beside() {  # end_beside NAME: waits for it, prints its output, gives its status
   local status=0
