@@ -339,7 +339,8 @@ for row in "${rows[@]}"; do
     if [ "$level" = high ]; then
       found=found
       [ "$theirs" = none ] && found=none
-      check "$name at $level: the setup's runtime check says $found" test "$said" = "$found"
+      check "$name at $level: the setup's runtime check says $found (it said ${said:-nothing})" \
+        test "$said" = "$found"
     fi
     ours=$(our_choice "$name" "$level")
     echo "$name at $level: official: $theirs"
