@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ inline constexpr std::uint32_t kFakeReadOnly = 0x01;
 inline constexpr std::uint32_t kFakeHidden = 0x02;
 /// Set on every file written, as Windows does.
 inline constexpr std::uint32_t kFakeArchive = 0x20;
+
+/// A row of a table over a file's attributes, named for the test's name.
+struct AttributesCase {
+  const char* name;
+  std::uint32_t attributes;
+  friend void PrintTo(const AttributesCase& c, std::ostream* os) { *os << c.name; }
+};
 
 /// The operations a test can make fail, one for each `System` operation
 /// that can fail, named as it is.

@@ -97,13 +97,7 @@ TEST(InstallFlow, SecondRunWritesTheSameRegistryAndRestartsTheBridge) {
   EXPECT_EQ(system.boxes.size(), 2u);
 }
 
-struct ScriptCase {
-  const char* name;
-  std::uint32_t attributes;
-  friend void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class InstalledScript : public ::testing::TestWithParam<ScriptCase> {};
+class InstalledScript : public ::testing::TestWithParam<AttributesCase> {};
 
 // A copy refuses to overwrite a read-only or hidden file: an installed script
 // left so would fail this run after the bridge was stopped, and every later
@@ -126,9 +120,9 @@ TEST_P(InstalledScript, IsOverwrittenWhateverItsAttributes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierInstall, InstalledScript,
-                         ::testing::Values(ScriptCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
-                                           ScriptCase{"Hidden", kFakeArchive | kFakeHidden},
-                                           ScriptCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
+                         ::testing::Values(AttributesCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
+                                           AttributesCase{"Hidden", kFakeArchive | kFakeHidden},
+                                           AttributesCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct PathCase {

@@ -118,13 +118,7 @@ TEST(Replacement, AFolderInTheTargetsPlaceFailsAtOnceNamingIt) {
   EXPECT_THAT(system.state.registry, IsEmpty());
 }
 
-struct LeftoverCase {
-  const char* name;
-  std::uint32_t attributes;
-  friend void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class LeftoverTemporaryFile : public ::testing::TestWithParam<LeftoverCase> {};
+class LeftoverTemporaryFile : public ::testing::TestWithParam<AttributesCase> {};
 
 // A copy refuses to overwrite a read-only or hidden file, and no waiting
 // changes that: the leftover loses those attributes before the first attempt.
@@ -142,10 +136,10 @@ TEST_P(LeftoverTemporaryFile, IsOverwrittenByTheFirstAttempt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplacingTheExecutable, LeftoverTemporaryFile,
-                         ::testing::Values(LeftoverCase{"Plain", kFakeArchive},
-                                           LeftoverCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
-                                           LeftoverCase{"Hidden", kFakeArchive | kFakeHidden},
-                                           LeftoverCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
+                         ::testing::Values(AttributesCase{"Plain", kFakeArchive},
+                                           AttributesCase{"ReadOnly", kFakeArchive | kFakeReadOnly},
+                                           AttributesCase{"Hidden", kFakeArchive | kFakeHidden},
+                                           AttributesCase{"ReadOnlyAndHidden", kFakeReadOnly | kFakeHidden}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct NoAttemptCase {
