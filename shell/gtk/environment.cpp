@@ -17,6 +17,11 @@ WebKitWebContext* make_web_context(AppState& state, const std::filesystem::path&
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // A certificate that cannot be verified fails the load, with no way past
+  // it: WebKit's default, stated so that the WebView2 build's answer is
+  // plainly the same. The one certificate a development build trusts is
+  // allowed for its host alone.
+  webkit_website_data_manager_set_tls_errors_policy(manager, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
 

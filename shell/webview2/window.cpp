@@ -5,6 +5,7 @@
 
 #include "app_state.hpp"
 #include "backend.hpp"
+#include "certificate_errors.hpp"
 #include "com/handler.hpp"
 #include "command_channel.hpp"
 #include "creation_failure.hpp"
@@ -328,6 +329,9 @@ Result<> open_web_view(WindowState& window) {
   }
   if (auto guarded = guard_navigation(window, window.filter); !guarded) {
     return guarded;
+  }
+  if (auto refused = refuse_certificate_errors(window); !refused) {
+    return refused;
   }
   if (auto served = serve_packaged(*window.app, window); !served) {
     return served;

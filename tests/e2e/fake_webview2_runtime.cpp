@@ -35,6 +35,8 @@
 // played, each after the page has loaded again (or, after an unresponsive
 // renderer, without that). FAKE_WEBVIEW2_HOLD_CONTROLLER=N never answers the
 // N-th controller creation, unless its window is destroyed.
+// FAKE_WEBVIEW2_BEFORE_22 and FAKE_WEBVIEW2_BEFORE_14 make it a runtime from
+// before ICoreWebView2_22, or before ICoreWebView2_14 (and so before _22).
 //
 // Not modelled: reference counts (every object lives as long as the process),
 // the environment's BrowserProcessExited (the shell registers no handler for
@@ -406,10 +408,64 @@ HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*,
 }
 WebViewVtbl view_vtbl{};
 
-// A runtime from before ICoreWebView2_22 (FAKE_WEBVIEW2_BEFORE_22 set) denies it.
+// --- certificate errors (ICoreWebView2_14) ---------------------------------------
+EventHandler<CertificateErrorArgs>* on_certificate = nullptr;
+int certificate_action = -1;
+
+HRESULT STDMETHODCALLTYPE add_certificate(WebView14*, CertificateErrorHandler* handler,
+                                          EventToken*) {
+  keep_handler(on_certificate, handler);
+  say("certificate handler");
+  return S_OK;
+}
+WebView14Vtbl view14_vtbl{};
+WebView14 view14{&view14_vtbl};
+
+HRESULT STDMETHODCALLTYPE certificate_uri(CertificateErrorArgs*, LPWSTR* uri) {
+  *uri = task_string(current_uri.c_str());
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE put_certificate_action(CertificateErrorArgs*, int action) {
+  certificate_action = action;
+  return S_OK;
+}
+const CertificateErrorArgsVtbl kCertificateVtbl{&query,   &keep,   &keep,
+                                                nullptr,  &certificate_uri,
+                                                nullptr,  nullptr, &put_certificate_action};
+CertificateErrorArgs certificate_args{&kCertificateVtbl};
+
+WebView* sender();
+
+/// A load of `uri` whose server certificate cannot be verified. Unhandled,
+/// or left at DEFAULT, the runtime shows its warning page for a navigation
+/// (whether that page lets the user go on, the documentation does not say);
+/// CANCEL fails the load, ALWAYS_ALLOW loads it all the same.
+void certificate_error(const wchar_t* uri) {
+  current_uri = uri;
+  certificate_action = 2;  // COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_DEFAULT
+  if (on_certificate != nullptr) {
+    on_certificate->lpVtbl->Invoke(on_certificate, sender(), &certificate_args);
+  }
+  say("unverified certificate", uri,
+      certificate_action == kCertificateErrorCancel ? ": the load was cancelled"
+      : certificate_action == 0                     ? ": the page was shown all the same"
+                                                    : ": the warning page was shown");
+}
+
+// A runtime from before ICoreWebView2_22 (FAKE_WEBVIEW2_BEFORE_22 set) denies
+// it; one from before ICoreWebView2_14 (FAKE_WEBVIEW2_BEFORE_14) denies both.
 HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
+  if (IsEqualIID(iid, kIidWebView14)) {
+    if (std::getenv("FAKE_WEBVIEW2_BEFORE_14") != nullptr) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = &view14;
+    return S_OK;
+  }
   if (IsEqualIID(iid, kIidWebView22)) {
-    if (std::getenv("FAKE_WEBVIEW2_BEFORE_22") != nullptr) {
+    if (std::getenv("FAKE_WEBVIEW2_BEFORE_22") != nullptr ||
+        std::getenv("FAKE_WEBVIEW2_BEFORE_14") != nullptr) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
@@ -427,6 +483,7 @@ void let_go_of_handlers() {
   let_go(on_new_window);
   let_go(on_resource);
   let_go(on_failed);
+  let_go(on_certificate);
 }
 
 /// Closes a controller: its handlers go, and so does its window.
@@ -693,6 +750,8 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   new_window((start + L"opened").c_str());
   resource(L"https://app.localhost/");
   resource(L"https://elsewhere.example/script.js");
+  certificate_error(start.c_str());
+  certificate_error(L"https://elsewhere.example/frame");
   say("events played");
   if (const char* named = std::getenv("FAKE_WEBVIEW2_FAILURES")) {
     failures = named;
@@ -880,6 +939,9 @@ void fill_tables() {
   view22_vtbl.QueryInterface = &query;
   view22_vtbl.AddRef = view22_vtbl.Release = &keep;
   view22_vtbl.AddWebResourceRequestedFilterWithRequestSourceKinds = &add_filter_for_sources;
+  view14_vtbl.QueryInterface = &query;
+  view14_vtbl.AddRef = view14_vtbl.Release = &keep;
+  view14_vtbl.add_ServerCertificateErrorDetected = &add_certificate;
   view_vtbl.AddRef = view_vtbl.Release = &keep;
   view_vtbl.get_Settings = &get_settings;
   view_vtbl.Navigate = &navigate;

@@ -66,6 +66,11 @@ check "... under the policy" \
   bash -c "tr -d '\r' <'$logs/stderr' | grep -qE \"^Content-Security-Policy: default-src 'self' $origin; connect-src .*http://127.0.0.1:24892\""
 check "other origins go to the network" \
   has "resource https://elsewhere.example/script.js left to the network"
+# As on the other engine: a certificate that cannot be verified fails the
+# load, the service's own page included; no warning page to click through.
+check "a page whose certificate cannot be verified is not shown" \
+  has "unverified certificate $start: the load was cancelled"
+check "... nor a frame's" has "unverified certificate https://elsewhere.example/frame: the load was cancelled"
 
 window=$(window '^Dromik$')
 check "the window \"Dromik\" is shown" test -n "$window"

@@ -36,6 +36,9 @@
 #                | through the handler; 0x8007139F   | (no retry for 0x8007139F);   |
 #                | to a second copy at another       | leave the first copy be      |
 #                | integrity level than the first    |                              |
+#                | is a runtime without              |                              |
+#                | ICoreWebView2_14, which cannot    |                              |
+#                | refuse certificate errors         |                              |
 # In every row with a window no document loads before the document script is
 # in force, and closing the window ends the client with exit status 0.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
@@ -92,6 +95,7 @@ if [ "$row" = start-codes ]; then
     "80070070|FAKE_WEBVIEW2_OUTCOME=80070070|the WebView2 environment cannot be created: 0x80070070|Too many older versions of the Microsoft Edge WebView2 Runtime are kept for programs that still use them. Close other programs, or restart the computer, and start Dromik again."
     "8007064E|FAKE_WEBVIEW2_OUTCOME=8007064E|the WebView2 environment cannot be created: 0x8007064E|The Microsoft Edge WebView2 Runtime was uninstalled while Dromik was starting. Install it again, and start Dromik again."
     "80004005|FAKE_WEBVIEW2_CONTROLLER_OUTCOME=80004005|window \"main\": the web view cannot be created: 0x80004005|The Microsoft Edge WebView2 Runtime did not start. Start Dromik again; should it fail again, repair the runtime from the system's list of installed apps."
+    "80004002|FAKE_WEBVIEW2_BEFORE_14=1|window \"main\": this WebView2 runtime cannot refuse pages whose certificate fails: 0x80004002|The Microsoft Edge WebView2 Runtime on this computer is too old. Update it, and start Dromik again."
   )
   for entry in "${codes[@]}"; do
     IFS='|' read -r code how message advice <<<"$entry"

@@ -343,6 +343,21 @@ static_assert(offsetof(ours::ProcessFailedArgsVtbl, Release) ==
 static_assert(offsetof(ours::ProcessFailedArgsVtbl, get_ProcessFailedKind) ==
               offsetof(ICoreWebView2ProcessFailedEventArgsVtbl, get_ProcessFailedKind));
 
+// ICoreWebView2_14: its own three methods follow the chain of bases up to _13.
+static_assert(offsetof(ours::WebView14Vtbl, add_ServerCertificateErrorDetected) ==
+              offsetof(ICoreWebView2_14Vtbl, add_ServerCertificateErrorDetected));
+static_assert(offsetof(ours::WebView14Vtbl, add_ServerCertificateErrorDetected) ==
+              sizeof(ICoreWebView2_13Vtbl));
+static_assert(sizeof(ours::WebView14Vtbl) == sizeof(ICoreWebView2_14Vtbl));
+static_assert(offsetof(ours::WebView14Vtbl, web_view_2_to_13) == sizeof(ICoreWebView2Vtbl));
+
+static_assert(sizeof(ours::CertificateErrorArgsVtbl) <=
+              sizeof(ICoreWebView2ServerCertificateErrorDetectedEventArgsVtbl));
+static_assert(offsetof(ours::CertificateErrorArgsVtbl, get_RequestUri) ==
+              offsetof(ICoreWebView2ServerCertificateErrorDetectedEventArgsVtbl, get_RequestUri));
+static_assert(offsetof(ours::CertificateErrorArgsVtbl, put_Action) ==
+              offsetof(ICoreWebView2ServerCertificateErrorDetectedEventArgsVtbl, put_Action));
+
 // ICoreWebView2_22: its own two methods follow the whole chain of bases.
 static_assert(offsetof(ours::WebView22Vtbl, AddWebResourceRequestedFilterWithRequestSourceKinds) ==
               offsetof(ICoreWebView2_22Vtbl, AddWebResourceRequestedFilterWithRequestSourceKinds));
@@ -370,6 +385,8 @@ static_assert(offsetof(ours::ProcessFailed::Vtbl, Invoke) ==
               offsetof(ICoreWebView2ProcessFailedEventHandlerVtbl, Invoke));
 static_assert(offsetof(ours::ScriptAdded::Vtbl, Invoke) ==
               offsetof(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandlerVtbl, Invoke));
+static_assert(offsetof(ours::CertificateError::Vtbl, Invoke) ==
+              offsetof(ICoreWebView2ServerCertificateErrorDetectedEventHandlerVtbl, Invoke));
 static_assert(sizeof(ours::NavigationStarting::Vtbl) ==
               sizeof(ICoreWebView2NavigationStartingEventHandlerVtbl));
 
@@ -382,6 +399,7 @@ static_assert(ours::kBrowserProcessExited == COREWEBVIEW2_PROCESS_FAILED_KIND_BR
 static_assert(ours::kRenderProcessExited == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
 static_assert(ours::kRenderProcessUnresponsive ==
               COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+static_assert(ours::kCertificateErrorCancel == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL);
 static_assert(sizeof(ours::EventToken) == sizeof(EventRegistrationToken));
 
 namespace {
@@ -404,7 +422,13 @@ int main() {
            IID_ICoreWebView2EnvironmentOptions);
   same_iid("ICoreWebView2Controller", ours::kIidController, IID_ICoreWebView2Controller);
   same_iid("ICoreWebView2", ours::kIidWebView, IID_ICoreWebView2);
+  same_iid("ICoreWebView2_14", ours::kIidWebView14, IID_ICoreWebView2_14);
   same_iid("ICoreWebView2_22", ours::kIidWebView22, IID_ICoreWebView2_22);
+  same_iid("ICoreWebView2ServerCertificateErrorDetectedEventHandler",
+           ours::kIidCertificateErrorHandler,
+           IID_ICoreWebView2ServerCertificateErrorDetectedEventHandler);
+  same_iid("ICoreWebView2ServerCertificateErrorDetectedEventArgs", ours::kIidCertificateErrorArgs,
+           IID_ICoreWebView2ServerCertificateErrorDetectedEventArgs);
   same_iid("ICoreWebView2Settings", ours::kIidSettings, IID_ICoreWebView2Settings);
   same_iid("ICoreWebView2NavigationStartingEventArgs", ours::kIidNavigationStartingArgs,
            IID_ICoreWebView2NavigationStartingEventArgs);

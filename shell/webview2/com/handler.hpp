@@ -88,6 +88,8 @@ using WebMessageReceived = Handler<WebMessageReceivedHandler, kIidWebMessageRece
                                    WebView*, WebMessageReceivedArgs*>;
 using ProcessFailed =
     Handler<ProcessFailedHandler, kIidProcessFailedHandler, WebView*, ProcessFailedArgs*>;
+using CertificateError = Handler<CertificateErrorHandler, kIidCertificateErrorHandler, WebView*,
+                                 CertificateErrorArgs*>;
 using ScriptAdded = Handler<ScriptAddedHandler, kIidScriptAddedHandler, HRESULT, LPCWSTR>;
 
 static_assert(std::is_standard_layout_v<NavigationStarting>);

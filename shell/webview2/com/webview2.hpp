@@ -42,6 +42,10 @@ inline constexpr int kResourceContextAll = 0;
 /// service workers alike.
 inline constexpr int kRequestSourceKindsAll = static_cast<int>(0xFFFFFFFFU);
 
+/// COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL: the load with a
+/// certificate that cannot be verified fails, with no way past it.
+inline constexpr int kCertificateErrorCancel = 1;
+
 /// The byte offset of vtable slot `n` on x64.
 constexpr std::size_t slot(std::size_t n) { return n * sizeof(void*); }
 
@@ -76,6 +80,9 @@ inline constexpr GUID kIidProcessFailedHandler = {
     0x79e0aea4, 0x990b, 0x42d9, {0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1}};
 struct ProcessFailedHandler;
 /// ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler.
+inline constexpr GUID kIidCertificateErrorHandler = {
+    0x969b3a26, 0xd85e, 0x4795, {0x81, 0x99, 0xfe, 0xf5, 0x73, 0x44, 0xda, 0x22}};
+struct CertificateErrorHandler;
 inline constexpr GUID kIidScriptAddedHandler = {
     0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 struct ScriptAddedHandler;
@@ -84,6 +91,7 @@ struct Environment;
 struct EnvironmentOptions;
 struct Controller;
 struct WebView;
+struct WebView14;
 struct WebView22;
 struct Settings;
 struct NavigationStartingArgs;
@@ -93,6 +101,7 @@ struct WebResourceRequest;
 struct WebResourceResponse;
 struct WebMessageReceivedArgs;
 struct ProcessFailedArgs;
+struct CertificateErrorArgs;
 
 /// ICoreWebView2Environment.
 inline constexpr GUID kIidEnvironment = {
@@ -271,6 +280,28 @@ static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
 static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
 static_assert(sizeof(WebViewVtbl) == slot(61));
 
+/// ICoreWebView2_14, reached by QueryInterface on a web view of a runtime
+/// that has it: the loads whose server certificate cannot be verified. Its
+/// ancestors ICoreWebView2_2 to _13 add 45 slots that we never call.
+inline constexpr GUID kIidWebView14 = {
+    0x6daa4f10, 0x4a90, 0x4753, {0x88, 0x98, 0x77, 0xc5, 0xdf, 0x53, 0x41, 0x65}};
+struct WebView14Vtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(WebView14*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(WebView14*);
+  ULONG(STDMETHODCALLTYPE* Release)(WebView14*);
+  Unused web_view[58];
+  Unused web_view_2_to_13[45];
+  HRESULT(STDMETHODCALLTYPE* add_ServerCertificateErrorDetected)
+  (WebView14*, CertificateErrorHandler*, EventToken*);
+  Unused remove_ServerCertificateErrorDetected;
+  Unused ClearServerCertificateErrorActions;
+};
+struct WebView14 {
+  const WebView14Vtbl* lpVtbl;
+};
+static_assert(offsetof(WebView14Vtbl, add_ServerCertificateErrorDetected) == slot(106));
+static_assert(sizeof(WebView14Vtbl) == slot(109));
+
 /// ICoreWebView2_22, reached by QueryInterface on a web view of a runtime
 /// that has it. Its ancestors ICoreWebView2_2 to _21 add 62 slots that we
 /// never call.
@@ -428,6 +459,25 @@ struct ProcessFailedArgs {
   const ProcessFailedArgsVtbl* lpVtbl;
 };
 static_assert(offsetof(ProcessFailedArgsVtbl, get_ProcessFailedKind) == slot(3));
+
+/// ICoreWebView2ServerCertificateErrorDetectedEventArgs.
+inline constexpr GUID kIidCertificateErrorArgs = {
+    0x012193ed, 0x7c13, 0x48ff, {0x96, 0x9d, 0xa8, 0x4c, 0x1f, 0x43, 0x2a, 0x14}};
+struct CertificateErrorArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(CertificateErrorArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(CertificateErrorArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(CertificateErrorArgs*);
+  Unused get_ErrorStatus;
+  HRESULT(STDMETHODCALLTYPE* get_RequestUri)(CertificateErrorArgs*, LPWSTR*);
+  Unused get_ServerCertificate;
+  Unused get_Action;
+  HRESULT(STDMETHODCALLTYPE* put_Action)(CertificateErrorArgs*, int);
+};
+struct CertificateErrorArgs {
+  const CertificateErrorArgsVtbl* lpVtbl;
+};
+static_assert(offsetof(CertificateErrorArgsVtbl, get_RequestUri) == slot(4));
+static_assert(offsetof(CertificateErrorArgsVtbl, put_Action) == slot(7));
 
 /// The runtime's environment export: (always 1, 0 for an installed runtime,
 /// browsing-data folder, options or null, completion handler).

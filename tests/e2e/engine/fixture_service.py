@@ -206,11 +206,11 @@ def make_handler(log, reports, state):
 
 class Listener:
     """A host the window must never reach, on a free port of 127.0.0.1 over
-    HTTPS: it logs every connection it accepts (before any handshake, so a
-    preconnect that never sends a request shows too) and answers and logs
-    every request, whatever its method."""
+    HTTPS (or on `port`): it logs every connection it accepts (before any
+    handshake, so a preconnect that never sends a request shows too) and
+    answers and logs every request, whatever its method."""
 
-    def __init__(self, cert, key):
+    def __init__(self, cert, key, port=0):
         self.requests = []      # (method, path)
         self.connections = []   # client port of each
         self.lock = lock = threading.Lock()
@@ -238,7 +238,7 @@ class Listener:
                     connections.append(client_address[1])
                 return True
 
-        self.server = devserver.serve(Handler, 0, cert, key, quiet=True, server_class=Server)
+        self.server = devserver.serve(Handler, port, cert, key, quiet=True, server_class=Server)
         self.origin = "https://127.0.0.1:%d" % self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
