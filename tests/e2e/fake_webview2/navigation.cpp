@@ -1,8 +1,8 @@
 // Navigations as Microsoft documents them for ICoreWebView2 (its reference,
 // `ref:`, and the concept page on navigation events, `concept:`):
 // - "the corresponding NavigationStarting event is raised sometime after
-//   Navigate runs" (ref: Navigate); Reload "triggers all navigation events"
-//   too: both are played later, through the loop, one navigation at a time
+//   Navigate runs" (ref: Navigate); Reload raises every navigation event
+//   too (ref: Reload): both are played later, through the loop, one navigation at a time
 //   (overlapping navigations are documented as possible, but not how the
 //   earlier one then ends: the stand-in lets each end before the next);
 // - the order NavigationStarting, SourceChanged, ContentLoading,
@@ -20,10 +20,11 @@
 // - "Navigations initiated via WebView2 APIs are considered as user
 //   initiated" (ref: NavigationStartingEventArgs get_IsUserInitiated):
 //   Navigate and Reload raise NavigationStarting with IsUserInitiated TRUE;
-// - a cancelled navigation leaves "the content of the current page intact",
-//   but "GET HTTP requests may happen, while the host is responding. You may
-//   set cookies"; it ends with NavigationCompleted and OPERATION_CANCELED
-//   (ref: NavigationStartingEventArgs get_Cancel). Navigations to about:
+// - after a cancel "the content of the current page is intact", but "For
+//   performance reasons, GET HTTP requests may happen, while the host is
+//   responding. You may set cookies"; it ends with NavigationCompleted and
+//   OPERATION_CANCELED (ref: NavigationStartingEventArgs get_Cancel); the
+//   stand-in sends the request every time. Navigations to about:
 //   are cancellable "unless msWebView2CancellableAboutNavigations feature
 //   flag is disabled" (older runtimes ignored the cancel: not modelled);
 // - a top-level navigation to a scheme of another application raises
@@ -45,6 +46,7 @@
 #include <cwctype>
 #include <deque>
 #include <map>
+#include <type_traits>
 
 #include "say.hpp"
 
@@ -140,9 +142,11 @@ HRESULT STDMETHODCALLTYPE get_source(WebView* view, LPWSTR* uri) {
 }
 
 // --- the events' arguments ------------------------------------------------------
+// Each object starts with the interface the handler sees, and lives while
+// the handler runs.
 struct Starting {
   NavigationStartingArgs com;
-  std::wstring uri;
+  const wchar_t* uri;
   UINT64 id;
   BOOL user;
   BOOL redirected;
@@ -150,7 +154,7 @@ struct Starting {
 };
 Starting* starting_of(NavigationStartingArgs* args) { return reinterpret_cast<Starting*>(args); }
 HRESULT STDMETHODCALLTYPE starting_uri(NavigationStartingArgs* args, LPWSTR* uri) {
-  *uri = task_string(starting_of(args)->uri.c_str());
+  *uri = task_string(starting_of(args)->uri);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE starting_user(NavigationStartingArgs* args, BOOL* user) {
@@ -179,7 +183,7 @@ const NavigationStartingArgsVtbl kStartingVtbl{
 
 struct NewWindow {
   NewWindowRequestedArgs com;
-  std::wstring uri;
+  const wchar_t* uri;
   BOOL user;
   BOOL handled;
 };
@@ -187,7 +191,7 @@ NewWindow* new_window_of(NewWindowRequestedArgs* args) {
   return reinterpret_cast<NewWindow*>(args);
 }
 HRESULT STDMETHODCALLTYPE new_window_uri(NewWindowRequestedArgs* args, LPWSTR* uri) {
-  *uri = task_string(new_window_of(args)->uri.c_str());
+  *uri = task_string(new_window_of(args)->uri);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE put_handled(NewWindowRequestedArgs* args, BOOL handled) {
@@ -251,6 +255,9 @@ HRESULT STDMETHODCALLTYPE completed_id(NavigationCompletedArgs* args, UINT64* id
   *id = completion_of(args)->id;
   return S_OK;
 }
+static_assert(std::is_standard_layout_v<Starting> && std::is_standard_layout_v<NewWindow> &&
+              std::is_standard_layout_v<SourceChange> && std::is_standard_layout_v<Loading> &&
+              std::is_standard_layout_v<Completion>);
 const NavigationCompletedArgsVtbl kCompletedVtbl{&query,        &keep,         &keep,
                                                  &is_success,   &error_status, &completed_id};
 
@@ -297,7 +304,7 @@ bool ask_top(WebView* view, const std::wstring& uri, UINT64 id, bool user, bool 
   std::snprintf(detail, sizeof detail, " (id %llu, user-initiated %d, redirected %d)",
                 static_cast<unsigned long long>(id), user ? 1 : 0, redirected ? 1 : 0);
   say("NavigationStarting", uri.c_str(), detail);
-  Starting args{{&kStartingVtbl}, uri, id, user, redirected, FALSE};
+  Starting args{{&kStartingVtbl}, uri.c_str(), id, user, redirected, FALSE};
   if (handlers[kStarting] == nullptr) {
     say("navigation", uri.c_str(), " unguarded");
     return true;
@@ -313,7 +320,8 @@ void complete(WebView* view, const std::wstring& uri, UINT64 id, int status) {
   const char* name = status == kWebErrorOperationCanceled  ? ", OPERATION_CANCELED"
                      : status == kWebErrorConnectionAborted ? ", CONNECTION_ABORTED"
                                                              : "";
-  std::fprintf(stderr, "fake runtime: NavigationCompleted %ls (id %llu) IsSuccess %d%s; source %ls\n",
+  std::fprintf(stderr,
+               "fake runtime: NavigationCompleted %ls (id %llu) IsSuccess %d%s; source %ls\n",
                uri.c_str(), static_cast<unsigned long long>(id), success ? 1 : 0, name,
                source_of(view).c_str());
   std::fflush(stderr);
@@ -445,7 +453,7 @@ void frame_navigation(const std::wstring& uri, bool user = false, bool cross_ori
   if (handlers[kFrameStarting] == nullptr) {
     say("frame navigation", uri.c_str(), " unguarded");
   } else {
-    Starting args{{&kStartingVtbl}, uri, ++last_id, user ? TRUE : FALSE, FALSE, FALSE};
+    Starting args{{&kStartingVtbl}, uri.c_str(), ++last_id, user ? TRUE : FALSE, FALSE, FALSE};
     raise(kFrameStarting, view, &args.com);
     say("frame navigation", uri.c_str(), args.cancel ? " cancelled" : " allowed");
     go = args.cancel == FALSE;
@@ -463,7 +471,7 @@ void new_window(const char* how, const std::wstring& uri, bool user) {
     return;
   }
   say(how);
-  NewWindow args{{&kNewWindowVtbl}, uri, user ? TRUE : FALSE, FALSE};
+  NewWindow args{{&kNewWindowVtbl}, uri.c_str(), user ? TRUE : FALSE, FALSE};
   raise(kNewWindow, view, &args.com);
   say("new window", uri.c_str(), args.handled ? " handled" : " open");
   if (!args.handled) {
