@@ -6,6 +6,8 @@
 // as a runtime would: an environment, a controller and a web view that log
 // what the shell asks of them on standard error, and that put a fixed series
 // of navigations, new-window requests and resource requests to the shell.
+// Navigations, the shell's own and the page's, and new-window requests go as
+// Microsoft documents them (fake_webview2/navigation.cpp).
 // It logs what its export receives (the options object read through its
 // getters, and the file it was loaded from).
 //
@@ -52,8 +54,13 @@
 #include <string>
 
 #include "com/webview2.hpp"
+#include "fake_webview2/navigation.hpp"
+#include "fake_webview2/say.hpp"
 
 namespace {
+
+using fake_webview2::say;
+using fake_webview2::task_string;
 
 /// The handler as the runtime sees it: IUnknown and one Invoke.
 struct Handler;
@@ -69,23 +76,6 @@ struct Handler {
 
 Handler* pending = nullptr;
 HRESULT outcome = E_FAIL;
-
-/// One line "fake runtime: <what>[ <uri>][ <after>]" on standard error.
-void say(const char* what, const wchar_t* uri = nullptr, const char* after = "") {
-  if (uri != nullptr) {
-    std::fprintf(stderr, "fake runtime: %s %ls%s\n", what, uri, after);
-  } else {
-    std::fprintf(stderr, "fake runtime: %s\n", what);
-  }
-  std::fflush(stderr);
-}
-
-LPWSTR task_string(const wchar_t* text) {
-  const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
-  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  std::memcpy(copy, text, bytes);
-  return copy;
-}
 
 using namespace shell::webview2::com;
 
@@ -116,43 +106,14 @@ struct EventHandler {
   const EventHandlerVtbl<Args>* lpVtbl;
 };
 
-EventHandler<NavigationStartingArgs>* on_starting = nullptr;
-EventHandler<NavigationStartingArgs>* on_frame_starting = nullptr;
-EventHandler<NewWindowRequestedArgs>* on_new_window = nullptr;
 EventHandler<WebResourceRequestedArgs>* on_resource = nullptr;
 HWND parent = nullptr;
 std::wstring current_uri;
 // The first address the shell loads, "https://<host>/"; the events are built on it.
 std::wstring start;
-BOOL cancelled = FALSE;
-BOOL handled = FALSE;
 WebResourceResponse* answered = nullptr;
 
 // --- the event arguments ------------------------------------------------------
-HRESULT STDMETHODCALLTYPE starting_uri(NavigationStartingArgs*, LPWSTR* uri) {
-  *uri = task_string(current_uri.c_str());
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE put_cancel(NavigationStartingArgs*, BOOL value) {
-  cancelled = value;
-  return S_OK;
-}
-const NavigationStartingArgsVtbl kStartingVtbl{&query,  &keep,   &keep,   &starting_uri, nullptr,
-                                               nullptr, nullptr, nullptr, &put_cancel};
-NavigationStartingArgs starting_args{&kStartingVtbl};
-
-HRESULT STDMETHODCALLTYPE new_window_uri(NewWindowRequestedArgs*, LPWSTR* uri) {
-  *uri = task_string(current_uri.c_str());
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE put_handled(NewWindowRequestedArgs*, BOOL value) {
-  handled = value;
-  return S_OK;
-}
-const NewWindowRequestedArgsVtbl kNewWindowVtbl{&query,  &keep,   &keep,       &new_window_uri,
-                                                nullptr, nullptr, &put_handled};
-NewWindowRequestedArgs new_window_args{&kNewWindowVtbl};
-
 HRESULT STDMETHODCALLTYPE request_uri(WebResourceRequest*, LPWSTR* uri) {
   *uri = task_string(current_uri.c_str());
   return S_OK;
@@ -269,6 +230,7 @@ HRESULT STDMETHODCALLTYPE navigate(WebView* self, LPCWSTR uri) {
     say("navigation before the document script was ready");
   }
   say("navigate", uri);
+  fake_webview2::navigate_later(self, uri);
   if (start.empty()) {
     start = uri;
   } else if (start == uri) {
@@ -281,6 +243,7 @@ HRESULT STDMETHODCALLTYPE reload(WebView* self) {
     return kInvalidState;
   }
   say("reload");
+  fake_webview2::reload_later(self);
   loaded_again();
   return S_OK;
 }
@@ -305,30 +268,6 @@ HRESULT STDMETHODCALLTYPE add_failed(WebView* self, ProcessFailedHandler* handle
   }
   keep_handler(on_failed, handler);
   say("process failure handler");
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE add_starting(WebView* self, NavigationStartingHandler* handler,
-                                       EventToken*) {
-  if (refused(owner_of(self), "add_NavigationStarting")) {
-    return kInvalidState;
-  }
-  keep_handler(on_starting, handler);
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE add_frame_starting(WebView* self, NavigationStartingHandler* handler,
-                                             EventToken*) {
-  if (refused(owner_of(self), "add_FrameNavigationStarting")) {
-    return kInvalidState;
-  }
-  keep_handler(on_frame_starting, handler);
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE add_new_window(WebView* self, NewWindowRequestedHandler* handler,
-                                         EventToken*) {
-  if (refused(owner_of(self), "add_NewWindowRequested")) {
-    return kInvalidState;
-  }
-  keep_handler(on_new_window, handler);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_resource(WebView* self, WebResourceRequestedHandler* handler,
@@ -478,9 +417,7 @@ HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
 
 /// Lets go of every handler of the current web view, as Close does.
 void let_go_of_handlers() {
-  let_go(on_starting);
-  let_go(on_frame_starting);
-  let_go(on_new_window);
+  fake_webview2::let_go_of_navigation_handlers();
   let_go(on_resource);
   let_go(on_failed);
   let_go(on_certificate);
@@ -638,31 +575,6 @@ LRESULT CALLBACK route_focus(int code, WPARAM wparam, LPARAM lparam) {
 // --- the series of events, once the start address is loading ---------------------
 WebView* sender() { return &current->view.com; }
 
-void navigation(const wchar_t* uri) {
-  current_uri = uri;
-  cancelled = FALSE;
-  on_starting->lpVtbl->Invoke(on_starting, sender(), &starting_args);
-  say("navigation", uri, cancelled ? " cancelled" : " allowed");
-}
-
-void frame_navigation(const wchar_t* uri) {
-  current_uri = uri;
-  cancelled = FALSE;
-  if (on_frame_starting == nullptr) {
-    say("frame navigation", uri, " unguarded");
-    return;
-  }
-  on_frame_starting->lpVtbl->Invoke(on_frame_starting, sender(), &starting_args);
-  say("frame navigation", uri, cancelled ? " cancelled" : " allowed");
-}
-
-void new_window(const wchar_t* uri) {
-  current_uri = uri;
-  handled = FALSE;
-  on_new_window->lpVtbl->Invoke(on_new_window, sender(), &new_window_args);
-  say("new window", uri, handled ? " handled" : " open");
-}
-
 void resource(const wchar_t* uri) {
   current_uri = uri;
   answered = nullptr;
@@ -734,20 +646,14 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
     return;
   }
   played = true;
-  const std::wstring plain = L"http://" + start.substr(std::wcslen(L"https://"));
-  navigation(L"https://elsewhere.example/");
-  navigation((start + L"dashboard/laser?bridge=installed#x").c_str());
-  navigation(plain.c_str());
-  frame_navigation(L"https://elsewhere.example/frame");
-  frame_navigation((start + L"frame").c_str());
+  fake_webview2::play_page_navigations(start);
   // Any process on the desktop can post to the window: messages of the
   // application's range with addresses that point nowhere must change nothing.
   for (UINT message = WM_APP; message < WM_APP + 64; ++message) {
     PostMessageW(parent, message, 0x5EEDF00D, 0x1);
   }
   say("foreign messages posted");
-  new_window(L"https://elsewhere.example/popup");
-  new_window((start + L"opened").c_str());
+  fake_webview2::play_new_window_requests(start);
   resource(L"https://app.localhost/");
   resource(L"https://elsewhere.example/script.js");
   certificate_error(start.c_str());
@@ -949,9 +855,7 @@ void fill_tables() {
   view_vtbl.add_ProcessFailed = &add_failed;
   view_vtbl.AddScriptToExecuteOnDocumentCreated = &add_script;
   view_vtbl.add_WebMessageReceived = &add_message;
-  view_vtbl.add_NavigationStarting = &add_starting;
-  view_vtbl.add_FrameNavigationStarting = &add_frame_starting;
-  view_vtbl.add_NewWindowRequested = &add_new_window;
+  fake_webview2::fill_navigation_slots(view_vtbl);
   view_vtbl.add_WebResourceRequested = &add_resource;
   view_vtbl.AddWebResourceRequestedFilter = &add_filter;
   controller_vtbl.QueryInterface = &query;
@@ -1020,6 +924,13 @@ void say_own_file() {
 }
 
 }  // namespace
+
+WebView* fake_webview2::live_view() {
+  return current != nullptr && !current->closed ? &current->view.com : nullptr;
+}
+bool fake_webview2::closed_view(WebView* view, const char* method) {
+  return refused(owner_of(view), method);
+}
 
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(BOOL flag, int runtime_type, LPCWSTR data_folder,

@@ -2,9 +2,15 @@
 # wine_client_fake_window_test.sh
 # Runs the client under Wine on a stand-in runtime that succeeds: the shell
 # builds its window, and the stand-in logs what the shell asks of the web view
-# and puts navigations, new-window requests and resource requests to it.
-# Checks the answers, the client area's size and minimum, the window's icon,
-# and that closing the window ends the process with exit status 0.
+# and puts navigations, new-window requests and resource requests to it,
+# then has the page's renderer exit once, which the client answers with a
+# reload. Navigations go as Microsoft documents them: each of the client's
+# own raises its events later, through the loop; a cancelled one ends as
+# OPERATION_CANCELED with its request maybe sent all the same; redirects ask
+# again. Checks the answers (only https on the service's host loads at the
+# top level, no window opens, the page's source never leaves the host), the
+# client area's size and minimum, the window's icon, and that closing the
+# window ends the process with exit status 0.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
 # (the origin it was built with), DROMIK_TEST_ICON (the 16-pixel artwork,
 # PNG), DROMIK_TEST_FAKE_RUNTIME and the harness's own (wine_harness.sh).
@@ -29,13 +35,48 @@ mkdir -p "$downloads"
 cp "$exe" "$downloads/"
 cp "$DROMIK_TEST_FAKE_RUNTIME" "$downloads/dromik_planted.dll"
 
-FAKE_WEBVIEW2_OUTCOME=0 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
+FAKE_WEBVIEW2_OUTCOME=0 FAKE_WEBVIEW2_FAILURES=1 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads to the end: one that stops at its first match would fail the
+# pipe (pipefail) as the log grows.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
+# lines WHAT: the stand-in's lines that begin "WHAT ", without that.
+lines() { log | sed -n "s/^fake runtime: $1 //p"; }
+# id_of URI REDIRECTED: the NavigationId of the first NavigationStarting of
+# URI with IsRedirected REDIRECTED (0 or 1).
+id_of() {
+  log | awk -v head="fake runtime: NavigationStarting $1 (id " -v tail=", redirected $2)" \
+    '!found && index($0, head) == 1 && substr($0, length($0) - length(tail) + 1) == tail {
+       print substr($0, length(head) + 1) + 0; found = 1 }'
+}
+# completed URI: a NavigationCompleted of URI that succeeded.
+completed() {
+  log | awk -v head="fake runtime: NavigationCompleted $1 (id " \
+    'index($0, head) == 1 && index($0, ") IsSuccess 1; ") { found = 1 } END { exit !found }'
+}
+# next_to LINE NEXT: the line after "fake runtime: LINE" is "fake runtime: NEXT".
+next_to() { log | grep -A1 -xF "fake runtime: $1" | tail -n1 | grep -xF "fake runtime: $2" >/dev/null; }
+# off_host: the lines (addresses) that are not on https on the service's host.
+off_host() { awk -v start="$start" 'index($0, start) != 1'; }
+every_navigate_completes() {
+  local uri
+  for uri in $(lines navigate); do
+    has "navigation $uri allowed" && completed "$uri" || return 1
+  done
+}
+# after_reload: the navigation events that followed the client's reload.
+after_reload() {
+  log | sed -n '/^fake runtime: reload$/,$p' |
+    grep -E '^fake runtime: (NavigationStarting|navigation|NavigationCompleted) ' || true
+}
+reload_done() { after_reload | grep '^fake runtime: NavigationCompleted ' >/dev/null; }
 
 check "the stand-in played its events" wait_for has "events played"
 check "the start address is loaded" has "navigate $start"
+check "... which the runtime puts to the filter later, as its first navigation (user-initiated, as every API navigation)" \
+  has "NavigationStarting $start (id 1, user-initiated 1, redirected 0)"
+check "... allowed, and complete" has "NavigationCompleted $start (id 1) IsSuccess 1; source $start"
 check "a library planted beside the executable is there" has "a library beside the client is there"
 check "... but not loaded by name" has "no library beside the client loads by name"
 check "developer tools are off in a release build" has "developer tools off"
@@ -50,15 +91,68 @@ check "a link to another site is cancelled" has "navigation https://elsewhere.ex
 check "a path, query and fragment on the service's host go ahead" \
   has "navigation ${start}dashboard/laser?bridge=installed#x allowed"
 check "plain http on the service's host is cancelled" has "navigation http://$host/ cancelled"
+check "a cancelled link still reaches its server, as documented (cookies included)" \
+  has "request sent anyway https://elsewhere.example/"
+check "... and ends as cancelled, the page left as it was" \
+  has "NavigationCompleted https://elsewhere.example/ (id 2) IsSuccess 0, OPERATION_CANCELED; source $start"
+moved=$(id_of "${start}moved" 0)
+check "a redirect off the service's host asks again, in the same navigation" \
+  has "NavigationStarting https://elsewhere.example/ (id ${moved:-?}, user-initiated 1, redirected 1)"
+check "... and is cancelled there" next_to \
+  "NavigationStarting https://elsewhere.example/ (id ${moved:-?}, user-initiated 1, redirected 1)" \
+  "navigation https://elsewhere.example/ cancelled"
+check "... which ends it as cancelled, the source unchanged" has \
+  "NavigationCompleted https://elsewhere.example/ (id ${moved:-?}) IsSuccess 0, OPERATION_CANCELED; source ${start}dashboard/laser?bridge=installed#x"
+check "a redirect within the service's host goes ahead" \
+  has "NavigationCompleted ${start}new (id $(id_of "${start}old" 0)) IsSuccess 1; source ${start}new"
+# Every other kind of address a page can send the top level to.
+for address in about:blank about:srcdoc 'data:text/html,<p>hello</p>' file:///C:/x \
+                'javascript:alert(1)' mailto:a@b tel:+15550100 ms-settings:privacy; do
+  check "the top level's $address is cancelled" has "navigation $address cancelled"
+done
+check "no other application is launched from the top level" \
+  bash -c "! grep -qF 'fake runtime: external launch' '$logs/stderr'"
+# A fragment and history.pushState: the runtime asks nothing.
+for uri in "${start}new#section" "${start}dashboard/state"; do
+  check "the same-document navigation to $uri only changes the source" \
+    next_to "same-document navigation $uri" "SourceChanged, same document: $uri"
+done
+check "a frame's link with target=_top meets the filter as the top level's" \
+  next_to "a frame's link with target=_top" \
+  "NavigationStarting https://elsewhere.example/top (id $(id_of https://elsewhere.example/top 0), user-initiated 1, redirected 0)"
+check "... and is cancelled" has "navigation https://elsewhere.example/top cancelled"
 # Frames inside the page are the page's business; only the top level is filtered.
 check "a frame of another site is not put to the filter" \
   has "frame navigation https://elsewhere.example/frame unguarded"
 check "a frame on the service's host is not put to it either" has "frame navigation ${start}frame unguarded"
+# Frames' external schemes are left to the runtime's own dialog.
+check "a frame may ask, with its user's gesture, to open another application (the runtime's dialog)" \
+  has "launch dialog shown for a frame's ms-settings:privacy"
 check "messages that other programs post to the window were sent" has "foreign messages posted"
 check "a refused new window opens nothing" has "new window https://elsewhere.example/popup handled"
 check "... and loads nothing" bash -c "! grep -qF 'navigate https://elsewhere.example/popup' '$logs/stderr'"
 check "an admitted new window opens nothing either" has "new window ${start}opened handled"
 check "... and loads in this window" has "navigate ${start}opened"
+# Every way a page or its user asks for a new window.
+for target in https://elsewhere.example/popup https://elsewhere.example/blank "${start}ctrl-click" \
+              https://elsewhere.example/middle "${start}context-menu" about:blank \
+              file:///C:/Users/x/report.pdf; do
+  check "a new window for $target is handled" has "new window $target handled"
+done
+check "no popup opens" bash -c "! grep -qF 'fake runtime: popup opened' '$logs/stderr'"
+check "the client loads the start address and admitted new-window targets, nothing else" \
+  test "$(lines navigate | sort | tr '\n' ' ')" = "$(printf '%s\n' "$start" "${start}context-menu" "${start}ctrl-click" "${start}opened" | sort | tr '\n' ' ')"
+check "the page's renderer exits once, and the client reloads" wait_for reload_done
+reloaded=$(after_reload | sed -nE '1s/^fake runtime: NavigationStarting (.*) \(id [0-9]+, user-initiated 1, redirected 0\)$/\1/p')
+check "... the page's address, on the service's host (${reloaded:-none})" \
+  test -n "$reloaded" -a "${reloaded#"$start"}" != "$reloaded"
+check "... which the filter allows, and it completes" \
+  test "$(after_reload | sed -n 2,3p | sed -E 's/ \(id [0-9]+\)//' | tr '\n' '|')" = \
+  "fake runtime: navigation $reloaded allowed|fake runtime: NavigationCompleted $reloaded IsSuccess 1; source $reloaded|"
+check "every navigation the client starts is allowed and completes" every_navigate_completes
+check "the page's source never leaves https on the service's host" test -z "$(
+  { lines SourceChanged; lines 'SourceChanged, same document:'; lines NavigationCompleted | sed 's/.*; source //'; } | off_host)"
+check "nothing loads at the top level that the filter refuses" test -z "$(lines ContentLoading | off_host)"
 check "the launch page is answered" has "resource https://app.localhost/ answered"
 check "... 200, with the whole page" has "response 200 OK, 243 bytes"
 check "... as HTML" bash -c "tr -d '\r' <'$logs/stderr' | grep -qxF 'Content-Type: text/html; charset=utf-8'"
@@ -97,6 +191,6 @@ fi
 wait_client_exit
 check "closing the window closes the web view" has "controller closed"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
-check "nothing reported" bash -c "! grep -qE 'error|failed' '$logs/stderr'"
+check "nothing reported" bash -c "! tr -d '\r' <'$logs/stderr' | grep -vxF 'fake runtime: process failed, kind 1' | grep -qE 'error|failed'"
 
 finish "$logs/stderr"

@@ -78,7 +78,9 @@ esac
 wine_private_prefix "client-runtime-$row"
 stand_in_runtime HKCU
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads to the end: one that stops at its first match would fail the
+# pipe (pipefail) as the log grows.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
 count() { log | grep -cxF "fake runtime: $1" || true; }
 errors() { log | grep -c '^error' || true; }
 
@@ -161,7 +163,7 @@ case $row in
     check "nothing is reported" test "$(errors)" = 0
     ;;
   crash-loop | renderer-loop)
-    reported() { log | grep -qxF "$spent"; }
+    reported() { log | grep -xF "$spent" >/dev/null; }
     wait_for reported || true
     if [ "$row" = crash-loop ]; then
       made() { count "navigate $start"; }

@@ -270,6 +270,8 @@ static_assert(offsetof(ours::NavigationStartingArgsVtbl, get_Cancel) ==
               offsetof(ICoreWebView2NavigationStartingEventArgsVtbl, get_Cancel));
 static_assert(offsetof(ours::NavigationStartingArgsVtbl, put_Cancel) ==
               offsetof(ICoreWebView2NavigationStartingEventArgsVtbl, put_Cancel));
+static_assert(offsetof(ours::NavigationStartingArgsVtbl, get_NavigationId) ==
+              offsetof(ICoreWebView2NavigationStartingEventArgsVtbl, get_NavigationId));
 
 static_assert(sizeof(ours::NewWindowRequestedArgsVtbl) <= sizeof(ICoreWebView2NewWindowRequestedEventArgsVtbl));
 static_assert(offsetof(ours::NewWindowRequestedArgsVtbl, QueryInterface) ==
@@ -286,6 +288,46 @@ static_assert(offsetof(ours::NewWindowRequestedArgsVtbl, get_NewWindow) ==
               offsetof(ICoreWebView2NewWindowRequestedEventArgsVtbl, get_NewWindow));
 static_assert(offsetof(ours::NewWindowRequestedArgsVtbl, put_Handled) ==
               offsetof(ICoreWebView2NewWindowRequestedEventArgsVtbl, put_Handled));
+static_assert(offsetof(ours::NewWindowRequestedArgsVtbl, get_Handled) ==
+              offsetof(ICoreWebView2NewWindowRequestedEventArgsVtbl, get_Handled));
+static_assert(offsetof(ours::NewWindowRequestedArgsVtbl, get_IsUserInitiated) ==
+              offsetof(ICoreWebView2NewWindowRequestedEventArgsVtbl, get_IsUserInitiated));
+
+static_assert(sizeof(ours::NavigationCompletedArgsVtbl) <= sizeof(ICoreWebView2NavigationCompletedEventArgsVtbl));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, QueryInterface) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, QueryInterface));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, AddRef) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, AddRef));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, Release) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, Release));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, get_IsSuccess) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, get_IsSuccess));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, get_WebErrorStatus) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, get_WebErrorStatus));
+static_assert(offsetof(ours::NavigationCompletedArgsVtbl, get_NavigationId) ==
+              offsetof(ICoreWebView2NavigationCompletedEventArgsVtbl, get_NavigationId));
+
+static_assert(sizeof(ours::ContentLoadingArgsVtbl) <= sizeof(ICoreWebView2ContentLoadingEventArgsVtbl));
+static_assert(offsetof(ours::ContentLoadingArgsVtbl, QueryInterface) ==
+              offsetof(ICoreWebView2ContentLoadingEventArgsVtbl, QueryInterface));
+static_assert(offsetof(ours::ContentLoadingArgsVtbl, AddRef) ==
+              offsetof(ICoreWebView2ContentLoadingEventArgsVtbl, AddRef));
+static_assert(offsetof(ours::ContentLoadingArgsVtbl, Release) ==
+              offsetof(ICoreWebView2ContentLoadingEventArgsVtbl, Release));
+static_assert(offsetof(ours::ContentLoadingArgsVtbl, get_IsErrorPage) ==
+              offsetof(ICoreWebView2ContentLoadingEventArgsVtbl, get_IsErrorPage));
+static_assert(offsetof(ours::ContentLoadingArgsVtbl, get_NavigationId) ==
+              offsetof(ICoreWebView2ContentLoadingEventArgsVtbl, get_NavigationId));
+
+static_assert(sizeof(ours::SourceChangedArgsVtbl) <= sizeof(ICoreWebView2SourceChangedEventArgsVtbl));
+static_assert(offsetof(ours::SourceChangedArgsVtbl, QueryInterface) ==
+              offsetof(ICoreWebView2SourceChangedEventArgsVtbl, QueryInterface));
+static_assert(offsetof(ours::SourceChangedArgsVtbl, AddRef) ==
+              offsetof(ICoreWebView2SourceChangedEventArgsVtbl, AddRef));
+static_assert(offsetof(ours::SourceChangedArgsVtbl, Release) ==
+              offsetof(ICoreWebView2SourceChangedEventArgsVtbl, Release));
+static_assert(offsetof(ours::SourceChangedArgsVtbl, get_IsNewDocument) ==
+              offsetof(ICoreWebView2SourceChangedEventArgsVtbl, get_IsNewDocument));
 
 static_assert(sizeof(ours::WebResourceRequestedArgsVtbl) <= sizeof(ICoreWebView2WebResourceRequestedEventArgsVtbl));
 static_assert(offsetof(ours::WebResourceRequestedArgsVtbl, QueryInterface) ==
@@ -400,6 +442,8 @@ static_assert(ours::kRenderProcessExited == COREWEBVIEW2_PROCESS_FAILED_KIND_REN
 static_assert(ours::kRenderProcessUnresponsive ==
               COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
 static_assert(ours::kCertificateErrorCancel == COREWEBVIEW2_SERVER_CERTIFICATE_ERROR_ACTION_CANCEL);
+static_assert(ours::kWebErrorConnectionAborted == COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED);
+static_assert(ours::kWebErrorOperationCanceled == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
 static_assert(sizeof(ours::EventToken) == sizeof(EventRegistrationToken));
 
 namespace {
@@ -434,6 +478,8 @@ int main() {
            IID_ICoreWebView2NavigationStartingEventArgs);
   same_iid("ICoreWebView2NewWindowRequestedEventArgs", ours::kIidNewWindowRequestedArgs,
            IID_ICoreWebView2NewWindowRequestedEventArgs);
+  same_iid("ICoreWebView2NavigationCompletedEventArgs", ours::kIidNavigationCompletedArgs,
+           IID_ICoreWebView2NavigationCompletedEventArgs);
   same_iid("ICoreWebView2WebResourceRequestedEventArgs", ours::kIidWebResourceRequestedArgs,
            IID_ICoreWebView2WebResourceRequestedEventArgs);
   same_iid("ICoreWebView2WebResourceRequest", ours::kIidWebResourceRequest,

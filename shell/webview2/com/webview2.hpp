@@ -35,6 +35,12 @@ inline constexpr int kRenderProcessExited = 1;
 inline constexpr int kRenderProcessUnresponsive = 2;
 inline constexpr int kFrameRenderProcessExited = 3;
 
+/// COREWEBVIEW2_WEB_ERROR_STATUS: why a top-level navigation did not complete;
+/// for a navigation that its NavigationStarting handler cancelled, or that
+/// went to an application outside the web view.
+inline constexpr int kWebErrorConnectionAborted = 9;
+inline constexpr int kWebErrorOperationCanceled = 14;
+
 /// COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL: a filter for requests of every kind.
 inline constexpr int kResourceContextAll = 0;
 
@@ -102,6 +108,16 @@ struct WebResourceResponse;
 struct WebMessageReceivedArgs;
 struct ProcessFailedArgs;
 struct CertificateErrorArgs;
+// The navigation events that only the tests' stand-in runtime answers: the
+// shell registers no handler for them, so neither they nor their
+// arguments have an IID here.
+struct ContentLoadingHandler;
+struct SourceChangedHandler;
+struct HistoryChangedHandler;
+struct NavigationCompletedHandler;
+struct ContentLoadingArgs;
+struct SourceChangedArgs;
+struct NavigationCompletedArgs;
 
 /// ICoreWebView2Environment.
 inline constexpr GUID kIidEnvironment = {
@@ -197,19 +213,22 @@ struct WebViewVtbl {
   ULONG(STDMETHODCALLTYPE* AddRef)(WebView*);
   ULONG(STDMETHODCALLTYPE* Release)(WebView*);
   HRESULT(STDMETHODCALLTYPE* get_Settings)(WebView*, Settings**);
-  Unused get_Source;
+  HRESULT(STDMETHODCALLTYPE* get_Source)(WebView*, LPWSTR*);
   HRESULT(STDMETHODCALLTYPE* Navigate)(WebView*, LPCWSTR);
   Unused NavigateToString;
   HRESULT(STDMETHODCALLTYPE* add_NavigationStarting)
   (WebView*, NavigationStartingHandler*, EventToken*);
   Unused remove_NavigationStarting;
-  Unused add_ContentLoading;
+  // The rest of a top-level navigation's events: never registered by the
+  // shell, typed so that the tests' stand-in runtime can answer them.
+  HRESULT(STDMETHODCALLTYPE* add_ContentLoading)(WebView*, ContentLoadingHandler*, EventToken*);
   Unused remove_ContentLoading;
-  Unused add_SourceChanged;
+  HRESULT(STDMETHODCALLTYPE* add_SourceChanged)(WebView*, SourceChangedHandler*, EventToken*);
   Unused remove_SourceChanged;
-  Unused add_HistoryChanged;
+  HRESULT(STDMETHODCALLTYPE* add_HistoryChanged)(WebView*, HistoryChangedHandler*, EventToken*);
   Unused remove_HistoryChanged;
-  Unused add_NavigationCompleted;
+  HRESULT(STDMETHODCALLTYPE* add_NavigationCompleted)
+  (WebView*, NavigationCompletedHandler*, EventToken*);
   Unused remove_NavigationCompleted;
   // Never called (frames load what their own headers allow); typed so that
   // the tests' stand-in runtime can answer it and show that nothing does.
@@ -267,8 +286,13 @@ struct WebView {
   const WebViewVtbl* lpVtbl;
 };
 static_assert(offsetof(WebViewVtbl, get_Settings) == slot(3));
+static_assert(offsetof(WebViewVtbl, get_Source) == slot(4));
 static_assert(offsetof(WebViewVtbl, Navigate) == slot(5));
 static_assert(offsetof(WebViewVtbl, add_NavigationStarting) == slot(7));
+static_assert(offsetof(WebViewVtbl, add_ContentLoading) == slot(9));
+static_assert(offsetof(WebViewVtbl, add_SourceChanged) == slot(11));
+static_assert(offsetof(WebViewVtbl, add_HistoryChanged) == slot(13));
+static_assert(offsetof(WebViewVtbl, add_NavigationCompleted) == slot(15));
 static_assert(offsetof(WebViewVtbl, add_FrameNavigationStarting) == slot(17));
 static_assert(offsetof(WebViewVtbl, add_ProcessFailed) == slot(25));
 static_assert(offsetof(WebViewVtbl, AddScriptToExecuteOnDocumentCreated) == slot(27));
@@ -355,17 +379,22 @@ struct NavigationStartingArgsVtbl {
   ULONG(STDMETHODCALLTYPE* AddRef)(NavigationStartingArgs*);
   ULONG(STDMETHODCALLTYPE* Release)(NavigationStartingArgs*);
   HRESULT(STDMETHODCALLTYPE* get_Uri)(NavigationStartingArgs*, LPWSTR*);
-  Unused get_IsUserInitiated;
-  Unused get_IsRedirected;
+  HRESULT(STDMETHODCALLTYPE* get_IsUserInitiated)(NavigationStartingArgs*, BOOL*);
+  HRESULT(STDMETHODCALLTYPE* get_IsRedirected)(NavigationStartingArgs*, BOOL*);
   Unused get_RequestHeaders;
-  Unused get_Cancel;
+  HRESULT(STDMETHODCALLTYPE* get_Cancel)(NavigationStartingArgs*, BOOL*);
   HRESULT(STDMETHODCALLTYPE* put_Cancel)(NavigationStartingArgs*, BOOL);
+  HRESULT(STDMETHODCALLTYPE* get_NavigationId)(NavigationStartingArgs*, UINT64*);
 };
 struct NavigationStartingArgs {
   const NavigationStartingArgsVtbl* lpVtbl;
 };
 static_assert(offsetof(NavigationStartingArgsVtbl, get_Uri) == slot(3));
+static_assert(offsetof(NavigationStartingArgsVtbl, get_IsUserInitiated) == slot(4));
+static_assert(offsetof(NavigationStartingArgsVtbl, get_IsRedirected) == slot(5));
+static_assert(offsetof(NavigationStartingArgsVtbl, get_Cancel) == slot(7));
 static_assert(offsetof(NavigationStartingArgsVtbl, put_Cancel) == slot(8));
+static_assert(offsetof(NavigationStartingArgsVtbl, get_NavigationId) == slot(9));
 
 /// ICoreWebView2NewWindowRequestedEventArgs.
 inline constexpr GUID kIidNewWindowRequestedArgs = {
@@ -378,12 +407,60 @@ struct NewWindowRequestedArgsVtbl {
   Unused put_NewWindow;
   Unused get_NewWindow;
   HRESULT(STDMETHODCALLTYPE* put_Handled)(NewWindowRequestedArgs*, BOOL);
+  HRESULT(STDMETHODCALLTYPE* get_Handled)(NewWindowRequestedArgs*, BOOL*);
+  HRESULT(STDMETHODCALLTYPE* get_IsUserInitiated)(NewWindowRequestedArgs*, BOOL*);
 };
 struct NewWindowRequestedArgs {
   const NewWindowRequestedArgsVtbl* lpVtbl;
 };
 static_assert(offsetof(NewWindowRequestedArgsVtbl, get_Uri) == slot(3));
 static_assert(offsetof(NewWindowRequestedArgsVtbl, put_Handled) == slot(6));
+static_assert(offsetof(NewWindowRequestedArgsVtbl, get_Handled) == slot(7));
+static_assert(offsetof(NewWindowRequestedArgsVtbl, get_IsUserInitiated) == slot(8));
+
+/// ICoreWebView2NavigationCompletedEventArgs.
+inline constexpr GUID kIidNavigationCompletedArgs = {
+    0x30d68b7d, 0x20d9, 0x4752, {0xa9, 0xca, 0xec, 0x84, 0x48, 0xfb, 0xb5, 0xc1}};
+struct NavigationCompletedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(NavigationCompletedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(NavigationCompletedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(NavigationCompletedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_IsSuccess)(NavigationCompletedArgs*, BOOL*);
+  HRESULT(STDMETHODCALLTYPE* get_WebErrorStatus)(NavigationCompletedArgs*, int*);
+  HRESULT(STDMETHODCALLTYPE* get_NavigationId)(NavigationCompletedArgs*, UINT64*);
+};
+struct NavigationCompletedArgs {
+  const NavigationCompletedArgsVtbl* lpVtbl;
+};
+static_assert(offsetof(NavigationCompletedArgsVtbl, get_IsSuccess) == slot(3));
+static_assert(offsetof(NavigationCompletedArgsVtbl, get_WebErrorStatus) == slot(4));
+static_assert(offsetof(NavigationCompletedArgsVtbl, get_NavigationId) == slot(5));
+
+/// ICoreWebView2ContentLoadingEventArgs.
+struct ContentLoadingArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(ContentLoadingArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(ContentLoadingArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(ContentLoadingArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_IsErrorPage)(ContentLoadingArgs*, BOOL*);
+  HRESULT(STDMETHODCALLTYPE* get_NavigationId)(ContentLoadingArgs*, UINT64*);
+};
+struct ContentLoadingArgs {
+  const ContentLoadingArgsVtbl* lpVtbl;
+};
+static_assert(offsetof(ContentLoadingArgsVtbl, get_IsErrorPage) == slot(3));
+static_assert(offsetof(ContentLoadingArgsVtbl, get_NavigationId) == slot(4));
+
+/// ICoreWebView2SourceChangedEventArgs.
+struct SourceChangedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(SourceChangedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(SourceChangedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(SourceChangedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_IsNewDocument)(SourceChangedArgs*, BOOL*);
+};
+struct SourceChangedArgs {
+  const SourceChangedArgsVtbl* lpVtbl;
+};
+static_assert(offsetof(SourceChangedArgsVtbl, get_IsNewDocument) == slot(3));
 
 /// ICoreWebView2WebResourceRequestedEventArgs.
 inline constexpr GUID kIidWebResourceRequestedArgs = {
