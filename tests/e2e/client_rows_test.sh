@@ -57,8 +57,10 @@ stand_in_runtime HKCU
 export FAKE_WEBVIEW2_OUTCOME=0
 
 # start_client NAME [VARIABLE=VALUE...]: starts the client in the background,
-# its output in "$logs/<row>.NAME.out" and ".err"; sets "client".
+# its output in "$logs/<row>.NAME.out" and ".err"; sets "client", after
+# ending the one that a failed row left running.
 start_client() {
+  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
   env "${@:2}" "${run_windows[@]}" "$exe" >"$logs/$row.$1.out" 2>"$logs/$row.$1.err" &
   client=$!
 }
@@ -83,7 +85,7 @@ reports() {
 # the client must end with 0, having reported nothing.
 close_and_end() {
   check "$row: the window \"Dromik\" is shown" test -n "$window"
-  if [ -n "$window" ]; then window_tool close "$window"; fi
+  if [ -n "$window" ]; then window_tool close "$window" || true; fi
   wait_client_exit
   check "$row: closing the window ends the client with 0 (got $status)" test "$status" = 0
   check "$row: nothing is reported" reported_nothing "$1"
@@ -97,6 +99,15 @@ Get-CimInstance Win32_Process -Filter "Name='msedgewebview2.exe'" | Where-Object
 PS
 }
 has_browser() { [ -n "$(browser_processes)" ]; }
+# within SECONDS COMMAND...: runs the command until it succeeds, for up to
+# that long (each run of PowerShell takes about a second).
+within() {
+  local end=$((SECONDS + $1))
+  until "${@:2}"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.5
+  done
+}
 
 data_file() {
   local data
@@ -163,13 +174,13 @@ browser_exit() {
   start_client client
   window=$(window_tool wait Dromik $window_ms || true)
   check "$row: the web view is made in the window" window_tool child "${window:-0}" $window_ms
-  check "$row: the runtime's browser process runs for the client" wait_for has_browser
+  check "$row: the runtime's browser process runs for the client" within 30 has_browser
   local killed id
   killed=$(browser_processes)
   # With the processes it started, which a crashed browser takes along too.
   for id in $killed; do taskkill //F //T //PID "$id" >/dev/null 2>&1 || true; done
   another_browser() { browser_processes | grep -qvxF "${killed:-none}"; }
-  check "$row: the web view is made again: a new browser process" wait_for another_browser
+  check "$row: the web view is made again: a new browser process within 30 s" within 30 another_browser
   check "$row: the client still runs" kill -0 "$client"
   close_and_end client
 }
