@@ -17,13 +17,13 @@
 # one (for more to end than the client), ends the client "$client" if one
 # runs, then the prefix's programs, and removes the prefix.
 #
-# DROMIK_TEST_RUNNER=windows runs the same tests natively on Windows, from
-# Git Bash, against the installed runtime: "${run_windows[@]}" starts a
-# program as itself instead of under Wine; wine_private_prefix makes no
-# prefix, only "$logs" (below DROMIK_TEST_WORK, a temporary folder by
-# default); own_local_folder gives each case a browsing-data folder of its
-# own; stand_in_runtime does nothing; and stand_in_check reports its case as
-# skipped, with no stand-in to ask.
+# DROMIK_TEST_RUNNER=windows runs a test written for both (client_rows_test.sh)
+# natively on Windows, from Git Bash, against the installed runtime:
+# "${run_windows[@]}" starts a program as itself instead of under Wine;
+# wine_private_prefix makes no prefix, only "$logs" (below DROMIK_TEST_WORK,
+# a temporary folder by default); own_local_folder gives each case a
+# browsing-data folder of its own; stand_in_runtime does nothing; and
+# stand_in_check reports its case as skipped, with no stand-in to ask.
 
 failures=0
 client=
