@@ -23,10 +23,10 @@
 #                | the page's                        | say so; reload for the page  | frame, the page kept
 # focus          | routes focus on activation to its | give the page focus on every | keys reach the page
 #                | window, not to the page           | activation                   | after Alt+Tab
-# close-first    | holds the first creation; aborts  | end with 0, nothing reported | the window closes
-#                | it inside DestroyWindow (E_ABORT) |                              |
-# close-remake   | the same for the web view made    | the same                     | the same
-#                | again after a browser exit        |                              |
+# close-remake   | holds the creation of the web view| end with 0, nothing reported | the window closes
+#                | made again after a browser exit;  |                              |
+#                | aborts it inside DestroyWindow    |                              |
+#                | (E_ABORT)                         |                              |
 # close-script   | never completes the document      | end with 0 when the window   | the window closes
 #                | script's registration             | closes during the wait       |
 # script-never   | the same                          | load nothing; fail the start | exit 101, a report
@@ -41,6 +41,9 @@
 #                | refuse certificate errors         |                              |
 # In every row with a window no document loads before the document script is
 # in force, and closing the window ends the client with exit status 0.
+# The rows that hold for a real runtime too (closing at once while the first
+# web view is being made, a file in the browsing-data folder's place, a second
+# copy with other browser arguments) are client_rows_test.sh.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
 # (the origin it was built with), DROMIK_TEST_FAKE_RUNTIME and the harness's
 # own (wine_harness.sh). Needs with-display.sh.
@@ -68,11 +71,10 @@ case $row in
   exit-announced) settings=(FAKE_WEBVIEW2_FAILURES=1+0,1+0) ;;
   frame-exit) settings=(FAKE_WEBVIEW2_FAILURES=3,1) ;;
   focus) settings=() ;;
-  close-first) settings=(FAKE_WEBVIEW2_HOLD_CONTROLLER=1) ;;
   close-remake) settings=(FAKE_WEBVIEW2_FAILURES=0 FAKE_WEBVIEW2_HOLD_CONTROLLER=2) ;;
   script-never | close-script) settings=(FAKE_WEBVIEW2_SCRIPT=never) ;;
   start-codes) settings=() ;;
-  *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|exit-announced|frame-exit|focus|close-first|close-remake|close-script|script-never|start-codes" >&2
+  *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|exit-announced|frame-exit|focus|close-remake|close-script|script-never|start-codes" >&2
      exit 2 ;;
 esac
 wine_private_prefix "client-runtime-$row"
@@ -86,14 +88,12 @@ errors() { log | grep -c '^error' || true; }
 
 # --- rows whose start fails: one prefix, one run of the client each ------------
 if [ "$row" = start-codes ]; then
-  data=$prefix/drive_c/users/$(prefix_user)/AppData/Local/com.dromik.desktop
   folder_text='"C:\users\'"$(prefix_user)"'\AppData\Local\com.dromik.desktop"'
   in_use="Another copy of Dromik is running with other settings, as another user or as administrator, and holds the same browsing data. Close every other copy of Dromik and start it again."
   # code | how the stand-in gives it | the report's message line | the line after it
   codes=(
     "8007139F|second-copy|window \"main\": the web view cannot be created: 0x8007139F|$in_use"
     "80070005|FAKE_WEBVIEW2_SYNC_OUTCOME=80070005|the WebView2 environment cannot be created: 0x80070005|The browsing-data folder $folder_text cannot be created or written. Make sure that you may write there, and start Dromik again."
-    "80070050|file|the WebView2 environment cannot be created: 0x80070050|A file stands where the browsing-data folder $folder_text belongs. Move or delete that file, and start Dromik again."
     "80070070|FAKE_WEBVIEW2_OUTCOME=80070070|the WebView2 environment cannot be created: 0x80070070|Too many older versions of the Microsoft Edge WebView2 Runtime are kept for programs that still use them. Close other programs, or restart the computer, and start Dromik again."
     "8007064E|FAKE_WEBVIEW2_OUTCOME=8007064E|the WebView2 environment cannot be created: 0x8007064E|The Microsoft Edge WebView2 Runtime was uninstalled while Dromik was starting. Install it again, and start Dromik again."
     "80004005|FAKE_WEBVIEW2_CONTROLLER_OUTCOME=80004005|window \"main\": the web view cannot be created: 0x80004005|The Microsoft Edge WebView2 Runtime did not start. Start Dromik again; should it fail again, repair the runtime from the system's list of installed apps."
@@ -103,7 +103,6 @@ if [ "$row" = start-codes ]; then
     IFS='|' read -r code how message advice <<<"$entry"
     given=(FAKE_WEBVIEW2_OUTCOME=0)
     case $how in
-      file) rm -rf "$data"; : >"$data" ;;
       second-copy)
         # A first copy runs on the folder; the second runs at another
         # integrity level. Wine run by root starts both at High: the stand-in
@@ -131,9 +130,6 @@ if [ "$row" = start-codes ]; then
                 wait_client_exit
                 check "0x$code: ... and ends with 0 as its window closes (got $status)" test "$status" = 0
                 cp "$logs/first.err" "$logs/stderr.first" ;;
-      80070050) check "0x$code: the stand-in met a file in the folder's place" \
-                  has "a file stands where the data folder goes"
-                rm -f "$data" ;;
     esac
     cp "$logs/stderr" "$logs/stderr.$code"
   done
@@ -228,7 +224,7 @@ case $row in
       check "switching back gives the page focus again, without a click" wait_for focused 2
     fi
     ;;
-  close-first | close-remake)
+  close-remake)
     held() { has "controller held"; }
     wait_for held || true
     check "the stand-in holds the web view's creation" held
@@ -260,7 +256,7 @@ fi
 wait_client_exit
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
 case $row in
-  close-first | close-remake)
+  close-remake)
     check "the pending creation was answered with E_ABORT inside DestroyWindow" \
       bash -c "tr -d '\r' <'$logs/stderr' | grep -A1 -xF 'fake runtime: controller creation aborted inside DestroyWindow' | grep -qxF 'fake runtime: controller creation handler returned'"
     check "and nothing is reported" test "$(errors)" = 0 ;;

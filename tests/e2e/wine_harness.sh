@@ -16,10 +16,23 @@
 # called, wine_private_prefix_end runs the caller's wine_test_cleanup if it has
 # one (for more to end than the client), ends the client "$client" if one
 # runs, then the prefix's programs, and removes the prefix.
+#
+# DROMIK_TEST_RUNNER=windows runs a test written for both (client_rows_test.sh)
+# natively on Windows, from Git Bash, against the installed runtime:
+# "${run_windows[@]}" starts a program as itself instead of under Wine;
+# wine_private_prefix makes no prefix, only "$logs" (below DROMIK_TEST_WORK,
+# a temporary folder by default); own_local_folder gives each case a
+# browsing-data folder of its own; stand_in_runtime does nothing; and
+# stand_in_check reports its case as skipped, with no stand-in to ask.
 
 failures=0
 client=
 prefix=
+runner=${DROMIK_TEST_RUNNER:-wine}
+case $runner in
+  wine | windows) ;;
+  *) echo "DROMIK_TEST_RUNNER: wine or windows, not '$runner'" >&2; exit 2 ;;
+esac
 harness_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # A command that ends the script early says which one it was.
@@ -28,6 +41,17 @@ trap 'echo "${0##*/}: line $LINENO: \"$BASH_COMMAND\" failed (status $?)" >&2' E
 
 check() {  # check DESCRIPTION COMMAND...: runs the command, counts a failure
   if "${@:2}"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
+}
+
+native_runner() { [ "$runner" = windows ]; }
+# "${run_windows[@]}" PROGRAM [ARG...] runs a Windows program: under Wine, or
+# as itself (also after env or timeout).
+if native_runner; then run_windows=(); else run_windows=(wine); fi
+
+# stand_in_check DESCRIPTION COMMAND...: a check of what only the stand-in
+# runtime says of itself; skipped where the runtime is a real one.
+stand_in_check() {
+  if native_runner; then skip "$1 (the stand-in runtime's own record)"; else check "$@"; fi
 }
 
 skipped=0
@@ -116,12 +140,31 @@ PY
 wine_private_prefix() {
   local settings line
   wine_private_prefix_end
+  if native_runner; then
+    native_folders "$1"
+    return
+  fi
   # The place and the environment are wine_prefix.sh's; WINEDEBUG stays the
   # caller's if set.
   settings=$("$harness_dir/wine_prefix.sh" "$1")
   while IFS= read -r line; do export "$line"; done <<<"$settings"
   prefix=$WINEPREFIX logs=$DROMIK_WINE_LOGS
   trap wine_private_prefix_end EXIT
+}
+
+# native_folders NAME: on Windows, a test's work folder and its "$logs",
+# made anew.
+native_folders() {
+  native_work=${DROMIK_TEST_WORK:-${TMPDIR:-/tmp}/dromik-tests}/$1
+  logs=$native_work/logs
+  rm -rf "$native_work"
+  mkdir -p "$logs"
+  trap native_end EXIT
+}
+
+native_end() {
+  if declare -F wine_test_cleanup >/dev/null; then wine_test_cleanup || true; fi
+  if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
 }
 
 wine_private_prefix_end() {
@@ -137,6 +180,26 @@ wine_private_prefix_end() {
 # prefix_user: the name of the prefix's user, as its profile folder has it.
 prefix_user() {
   find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -printf '%f\n' | head -n1
+}
+
+# own_local_folder NAME: on Windows, a local application-data folder of its
+# own for what follows (LOCALAPPDATA, where the client keeps its browsing
+# data), so that it meets neither a real user's data nor the runtime's
+# processes that an earlier case left on its own. Under Wine the prefix is
+# the test's own.
+own_local_folder() {
+  native_runner || return 0
+  mkdir -p "$native_work/local-$1"
+  LOCALAPPDATA=$(cygpath -w "$native_work/local-$1")
+  export LOCALAPPDATA
+}
+# local_folder, local_folder_windows: the user's local application-data
+# folder, as this shell and as Windows name it.
+local_folder() {
+  if native_runner; then cygpath -u "$LOCALAPPDATA"; else echo "$prefix/drive_c/users/$(prefix_user)/AppData/Local"; fi
+}
+local_folder_windows() {
+  if native_runner; then echo "$LOCALAPPDATA"; else echo "C:\users\\$(prefix_user)\AppData\Local"; fi
 }
 
 # Where the runtime's installer records each channel's runtime (below HKCU,
@@ -157,6 +220,7 @@ stand_in_runtime_at() {
 # version folder and recorded as the stable channel under HIVE (HKCU, or HKLM
 # with /reg:32), as the runtime's own installer leaves it.
 stand_in_runtime() {
+  native_runner && return 0
   stand_in_runtime_at fake-webview2/130.0.2849.80
   wine reg add "$1\\$runtime_records\\$stable_channel" \
     /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80' /f ${2:+"$2"} >/dev/null 2>&1
