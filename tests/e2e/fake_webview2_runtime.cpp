@@ -22,8 +22,9 @@
 // - AddScriptToExecuteOnDocumentCreated completes later, through the loop
 //   (FAKE_WEBVIEW2_SCRIPT=never: not at all), and a Navigate before that is
 //   logged as such;
-// - a copy whose options or integrity level differ from those of the copy
-//   running on the same data folder gets 0x8007139F at controller creation
+// - a copy whose options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS among them)
+//   or integrity level differ from those of the copy running on the same
+//   data folder gets 0x8007139F at controller creation
 //   (FAKE_WEBVIEW2_INTEGRITY names this copy's level, for Wine as root);
 // - after the browser process exited the controller and its web view are
 //   closed: every call but Close fails with 0x8007139F and is logged, the
@@ -36,10 +37,21 @@
 // renderer, without that). FAKE_WEBVIEW2_HOLD_CONTROLLER=N never answers the
 // N-th controller creation, unless its window is destroyed.
 //
-// Not modelled: reference counts (every object lives as long as the process),
-// the environment's BrowserProcessExited (the shell registers no handler for
-// it), and anything that the documentation leaves open, as said where it
-// matters below.
+// - the export returns RPC_E_CHANGED_MODE (CO_E_NOTINITIALIZED) itself when
+//   the caller's thread is in no single-threaded apartment (no COM at all);
+// - every handler is invoked later, on the caller's thread, through its loop
+//   (fake_webview2/loop.cpp, which also logs a message loop run inside one);
+// - the environment, each controller, its web view and its settings answer
+//   QueryInterface for their own interfaces only, and keep the client's
+//   references: a release too many is logged at once, and at the process's
+//   end what the client still holds (fake_webview2/ledger.cpp);
+// - a browser process that exits is announced on its environment too
+//   (BrowserProcessExited, fake_webview2/environment.cpp), before or after
+//   the web view's report as FAKE_WEBVIEW2_FAILURES orders them ("e");
+// - once the export has returned, a companion library beside the stand-in is
+//   loaded by bare name, as a delayed import would (fake_webview2/companion.cpp).
+// Not modelled: anything that the documentation leaves open, as said where
+// it matters below.
 #include <objbase.h>
 #include <windows.h>
 
@@ -50,8 +62,13 @@
 #include <string>
 
 #include "com/webview2.hpp"
+#include "fake_webview2/parts.hpp"
 
 namespace {
+
+using fake_webview2::Counted;
+using fake_webview2::InsideHandler;
+using fake_webview2::later;
 
 /// The handler as the runtime sees it: IUnknown and one Invoke.
 struct Handler;
@@ -193,6 +210,8 @@ struct FakeController;
 struct FakeView {
   WebView com;
   FakeController* owner;
+  /// The same web view as ICoreWebView2_22.
+  WebView22 newer;
 };
 struct FakeController {
   Controller com;
@@ -208,6 +227,15 @@ struct FakeController {
   /// The document script: registered, and in force.
   bool script_added;
   bool script_ready;
+  /// The client's references to the controller, its web view and settings.
+  Counted* refs;
+  Counted* view_refs;
+  Counted* settings_refs;
+  Settings settings;
+  /// The environment it was made in, whose browser process it runs on.
+  fake_webview2::FakeEnvironment* environment;
+  /// Closed by the client's Close: no handler of it runs any more.
+  bool closed_by_client;
 };
 /// The newest controller: the one the events and failures are put to.
 FakeController* current = nullptr;
@@ -215,6 +243,67 @@ FakeController* current = nullptr;
 FakeController* owner_of(WebView* view) { return reinterpret_cast<FakeView*>(view)->owner; }
 FakeController* owner_of(Controller* controller) {
   return reinterpret_cast<FakeController*>(controller);
+}
+FakeController* owner_of(WebView22* view) {
+  return reinterpret_cast<FakeView*>(reinterpret_cast<char*>(view) - offsetof(FakeView, newer))
+      ->owner;
+}
+FakeController* owner_of(Settings* settings) {
+  return reinterpret_cast<FakeController*>(reinterpret_cast<char*>(settings) -
+                                           offsetof(FakeController, settings));
+}
+
+// --- identity and references of the controller, its web view and settings -------
+// Each answers QueryInterface for the interfaces it has and no other; the
+// later versions of each (Controller2..., ICoreWebView2_2 to _21,
+// Settings2...) are not modelled, as on a runtime without them.
+bool one_of(REFIID iid, const GUID& own) { return IsEqualIID(iid, kIidUnknown) || IsEqualIID(iid, own); }
+
+HRESULT STDMETHODCALLTYPE query_controller(Controller* self, REFIID iid, void** out) {
+  if (!one_of(iid, kIidController)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->refs);
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE add_ref_controller(Controller* self) {
+  return fake_webview2::add_ref(*owner_of(self)->refs);
+}
+ULONG STDMETHODCALLTYPE release_controller(Controller* self) {
+  return fake_webview2::release(*owner_of(self)->refs);
+}
+ULONG STDMETHODCALLTYPE add_ref_view(WebView* self) {
+  return fake_webview2::add_ref(*owner_of(self)->view_refs);
+}
+ULONG STDMETHODCALLTYPE release_view(WebView* self) {
+  return fake_webview2::release(*owner_of(self)->view_refs);
+}
+HRESULT STDMETHODCALLTYPE query_view22(WebView22* self, REFIID iid, void** out) {
+  FakeView& view = owner_of(self)->view;
+  return view.com.lpVtbl->QueryInterface(&view.com, iid, out);
+}
+ULONG STDMETHODCALLTYPE add_ref_view22(WebView22* self) {
+  return fake_webview2::add_ref(*owner_of(self)->view_refs);
+}
+ULONG STDMETHODCALLTYPE release_view22(WebView22* self) {
+  return fake_webview2::release(*owner_of(self)->view_refs);
+}
+HRESULT STDMETHODCALLTYPE query_settings(Settings* self, REFIID iid, void** out) {
+  if (!one_of(iid, kIidSettings)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->settings_refs);
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE add_ref_settings(Settings* self) {
+  return fake_webview2::add_ref(*owner_of(self)->settings_refs);
+}
+ULONG STDMETHODCALLTYPE release_settings(Settings* self) {
+  return fake_webview2::release(*owner_of(self)->settings_refs);
 }
 
 /// Whether `owner` is closed; a call on it is then logged.
@@ -232,13 +321,15 @@ HRESULT STDMETHODCALLTYPE put_dev_tools(Settings*, BOOL enabled) {
   return S_OK;
 }
 SettingsVtbl settings_vtbl{};
-Settings settings{&settings_vtbl};
 
 HRESULT STDMETHODCALLTYPE get_settings(WebView* self, Settings** out) {
   if (refused(owner_of(self), "get_Settings")) {
     return kInvalidState;
   }
-  *out = &settings;
+  // The web view's one settings object, handed out with a reference.
+  FakeController* owner = owner_of(self);
+  fake_webview2::add_ref(*owner->settings_refs);
+  *out = &owner->settings;
   return S_OK;
 }
 void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD);
@@ -252,7 +343,7 @@ UINT_PTR failure_timer = 0;
 // The page loaded again: the next failure follows a little later.
 void loaded_again() {
   if (failing && !failures.empty() && failure_timer == 0) {
-    failure_timer = SetTimer(nullptr, 0, 300, &raise_failure);
+    failure_timer = later(300, &raise_failure);
   }
 }
 
@@ -350,7 +441,6 @@ HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int, i
   return S_OK;
 }
 WebView22Vtbl view22_vtbl{};
-WebView22 view22{&view22_vtbl};
 
 // The document script's registration, completed later through the loop.
 Handler* script_handler = nullptr;
@@ -394,7 +484,7 @@ HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler*
   script_handler->lpVtbl->AddRef(script_handler);
   script_owner = owner;
   // How long the runtime takes is not documented; "asynchronously" is.
-  SetTimer(nullptr, 0, 100, &script_registered);
+  later(100, &script_registered);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*, EventToken*) {
@@ -413,9 +503,15 @@ HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
-    *out = &view22;
+    fake_webview2::add_ref(*owner_of(self)->view_refs);
+    *out = &reinterpret_cast<FakeView*>(self)->newer;
     return S_OK;
   }
+  if (!one_of(iid, kIidWebView)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->view_refs);
   *out = self;
   return S_OK;
 }
@@ -485,6 +581,13 @@ HRESULT STDMETHODCALLTYPE moved(Controller* self) {
 HRESULT STDMETHODCALLTYPE close(Controller* self) {
   say("controller closed");
   FakeController* owner = owner_of(self);
+  // Microsoft's sample closes before the parent goes; the client does so in
+  // the parent's WM_DESTROY, while both windows still exist.
+  std::fprintf(stderr, "fake runtime: at Close the parent window %s, the web view's window %s\n",
+               IsWindow(parent) ? "exists" : "is gone",
+               owner->child != nullptr && IsWindow(owner->child) ? "exists" : "is gone");
+  std::fflush(stderr);
+  owner->closed_by_client = true;
   if (!owner->closed) {
     shut(owner);
   }
@@ -495,6 +598,7 @@ HRESULT STDMETHODCALLTYPE get_view(Controller* self, WebView** out) {
   if (refused(owner, "get_CoreWebView2")) {
     return kInvalidState;
   }
+  fake_webview2::add_ref(*owner->view_refs);
   *out = &owner->view.com;
   return S_OK;
 }
@@ -514,6 +618,7 @@ void abort_creation(FakeController* owner) {
   owner->creating = nullptr;
   owner->closed = true;
   say("controller creation aborted inside DestroyWindow");
+  InsideHandler inside;
   handler->lpVtbl->Invoke(handler, E_ABORT, nullptr);
   handler->lpVtbl->Release(handler);
   say("controller creation handler returned");
@@ -525,6 +630,10 @@ LRESULT CALLBACK child_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
     if (message == WM_KILLFOCUS && owner->focused) {
       owner->focused = false;
       say("page lost focus");
+    } else if (message == WM_SYSKEYDOWN && wparam == VK_F4) {
+      // How the runtime's own window treats Alt+F4 is not documented; the
+      // stand-in's leaves it to the system, which closes the top-level window.
+      say(owner->focused ? "Alt+F4 pressed in the page" : "Alt+F4 pressed in the web view's window");
     } else if (message == WM_DESTROY) {
       owner->child = nullptr;
       abort_creation(owner);
@@ -579,7 +688,13 @@ LRESULT CALLBACK route_focus(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 // --- the series of events, once the start address is loading ---------------------
-WebView* sender() { return &current->view.com; }
+/// Whom an event comes from; after the client's Close no event may come.
+WebView* sender() {
+  if (current->closed_by_client) {
+    say("an event raised after Close");
+  }
+  return &current->view.com;
+}
 
 void navigation(const wchar_t* uri) {
   current_uri = uri;
@@ -629,13 +744,28 @@ void report_failure(int kind) {
   if (gone != nullptr) {
     gone->closed = true;
   }
-  handler->lpVtbl->Invoke(handler, &current->view.com, &failed_args);
+  handler->lpVtbl->Invoke(handler, sender(), &failed_args);
   handler->lpVtbl->Release(handler);
   // The controller's handlers go, and its window with the browser process
   // (which the window belongs to, guess: as with windowed hosting generally).
   if (gone != nullptr) {
     shut(gone);
   }
+}
+
+// "e" in FAKE_WEBVIEW2_FAILURES: the environment's BrowserProcessExited for
+// the browser of the current web view. Where it stands beside that browser's
+// kind 0 report is the order played, as the runtime guarantees none.
+const std::string kEnvironmentToken = "e";
+
+void announce_browser_exit() {
+  if (current == nullptr) {
+    return;
+  }
+  // The browser is gone whichever report comes first, and its controller
+  // with it; its handlers go with the kind 0 report.
+  current->closed = true;
+  fake_webview2::announce_browser_exit(*current->environment);
 }
 
 void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -653,8 +783,12 @@ void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
   for (std::size_t at = 0; at <= failure.size();) {
     const auto plus = failure.find('+', at);
     const std::string one = failure.substr(at, plus == std::string::npos ? plus : plus - at);
-    kind = static_cast<int>(std::strtol(one.c_str(), nullptr, 10));
-    report_failure(kind);
+    if (one == kEnvironmentToken) {
+      announce_browser_exit();
+    } else {
+      kind = static_cast<int>(std::strtol(one.c_str(), nullptr, 10));
+      report_failure(kind);
+    }
     if (plus == std::string::npos) {
       break;
     }
@@ -765,7 +899,7 @@ void CALLBACK controller_ready(HWND, UINT, UINT_PTR timer, DWORD) {
                           SUCCEEDED(controller_outcome) ? &made->com : nullptr);
   handler->lpVtbl->Release(handler);
   if (SUCCEEDED(controller_outcome)) {
-    SetTimer(nullptr, 0, 500, &play_events);
+    later(500, &play_events);
   }
 }
 
@@ -808,7 +942,12 @@ void meet_running_copy() {
   if (data_folder_path.empty() || own_record != INVALID_HANDLE_VALUE) {
     return;
   }
-  const std::wstring own_settings = options_seen + L"integrity=" + integrity_level() + L"\n";
+  // The runtime reads WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS itself: it is
+  // part of the options the running copy's must match.
+  const wchar_t* arguments = _wgetenv(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+  const std::wstring own_settings = options_seen + L"arguments from the environment=" +
+                                    (arguments != nullptr ? arguments : L"") + L"\n" +
+                                    L"integrity=" + integrity_level() + L"\n";
   const std::wstring path = data_folder_path + L"\\fake-webview2-running";
   HANDLE running = CreateFileW(path.c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -840,7 +979,7 @@ bool held(int asked) {
   return named != nullptr && std::strtol(named, nullptr, 10) == asked;
 }
 
-HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
+HRESULT STDMETHODCALLTYPE create_controller(Environment* self, HWND window,
                                             ControllerCompletedHandler* handler) {
   static int asked = 0;
   static HHOOK focus_hook = nullptr;
@@ -848,6 +987,12 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
   made->com.lpVtbl = &controller_vtbl;
   made->view.com.lpVtbl = &view_vtbl;
   made->view.owner = made;
+  made->view.newer.lpVtbl = &view22_vtbl;
+  made->settings.lpVtbl = &settings_vtbl;
+  made->refs = &fake_webview2::count_new("controller");
+  made->view_refs = &fake_webview2::count_new("web view");
+  made->settings_refs = &fake_webview2::count_new("settings");
+  made->environment = fake_webview2::environment_of(self);
   parent = window;
   made->child = make_child(window, made);
   if (focus_hook == nullptr) {
@@ -866,21 +1011,34 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
     controller_outcome = fails_first("controller", failed) ? E_FAIL : S_OK;
   }
   answering = made;
-  SetTimer(nullptr, 0, 50, &controller_ready);
+  later(50, &controller_ready);
   return S_OK;
 }
-const EnvironmentVtbl kEnvironmentVtbl{&query, &keep, &keep, &create_controller, &create_response};
-Environment environment{&kEnvironmentVtbl};
+const Environment5Vtbl kEnvironmentVtbl{
+    .base = {&fake_webview2::query_environment, &fake_webview2::add_ref_environment,
+             &fake_webview2::release_environment, &create_controller, &create_response},
+    .get_BrowserVersionString = nullptr,
+    .add_NewBrowserVersionAvailable = nullptr,
+    .remove_NewBrowserVersionAvailable = nullptr,
+    .CreateWebResourceRequest = nullptr,
+    .CreateCoreWebView2CompositionController = nullptr,
+    .CreateCoreWebView2PointerInfo = nullptr,
+    .GetAutomationProviderForWindow = nullptr,
+    .add_BrowserProcessExited = &fake_webview2::add_browser_exited,
+    .remove_BrowserProcessExited = &fake_webview2::remove_browser_exited};
 
 void fill_tables() {
-  settings_vtbl.QueryInterface = &query;
-  settings_vtbl.AddRef = settings_vtbl.Release = &keep;
+  settings_vtbl.QueryInterface = &query_settings;
+  settings_vtbl.AddRef = &add_ref_settings;
+  settings_vtbl.Release = &release_settings;
   settings_vtbl.put_AreDevToolsEnabled = &put_dev_tools;
   view_vtbl.QueryInterface = &query_view;
-  view22_vtbl.QueryInterface = &query;
-  view22_vtbl.AddRef = view22_vtbl.Release = &keep;
+  view22_vtbl.QueryInterface = &query_view22;
+  view22_vtbl.AddRef = &add_ref_view22;
+  view22_vtbl.Release = &release_view22;
   view22_vtbl.AddWebResourceRequestedFilterWithRequestSourceKinds = &add_filter_for_sources;
-  view_vtbl.AddRef = view_vtbl.Release = &keep;
+  view_vtbl.AddRef = &add_ref_view;
+  view_vtbl.Release = &release_view;
   view_vtbl.get_Settings = &get_settings;
   view_vtbl.Navigate = &navigate;
   view_vtbl.Reload = &reload;
@@ -892,8 +1050,9 @@ void fill_tables() {
   view_vtbl.add_NewWindowRequested = &add_new_window;
   view_vtbl.add_WebResourceRequested = &add_resource;
   view_vtbl.AddWebResourceRequestedFilter = &add_filter;
-  controller_vtbl.QueryInterface = &query;
-  controller_vtbl.AddRef = controller_vtbl.Release = &keep;
+  controller_vtbl.QueryInterface = &query_controller;
+  controller_vtbl.AddRef = &add_ref_controller;
+  controller_vtbl.Release = &release_controller;
   controller_vtbl.put_IsVisible = &put_visible;
   controller_vtbl.put_Bounds = &put_bounds;
   controller_vtbl.MoveFocus = &move_focus;
@@ -912,7 +1071,12 @@ void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {
     fill_tables();
     meet_running_copy();
   }
-  handler->lpVtbl->Invoke(handler, outcome, SUCCEEDED(outcome) ? &environment : nullptr);
+  // A browser process of its own each time: an environment of its own.
+  Environment* made = nullptr;
+  if (SUCCEEDED(outcome)) {
+    made = reinterpret_cast<Environment*>(&fake_webview2::make_environment(kEnvironmentVtbl)->com);
+  }
+  handler->lpVtbl->Invoke(handler, outcome, made);
   handler->lpVtbl->Release(handler);
 }
 
@@ -959,6 +1123,11 @@ void say_own_file() {
 
 }  // namespace
 
+namespace {
+/// Whether the client called this copy's export.
+bool called = false;
+}  // namespace
+
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(BOOL flag, int runtime_type, LPCWSTR data_folder,
                                                 IUnknown* options, Handler* handler) {
@@ -967,6 +1136,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   std::fprintf(stderr, "fake runtime: flag %d, type %d, data folder %ls\n", flag & 0xFF, runtime_type,
                data_folder != nullptr ? data_folder : L"(none)");
   std::fflush(stderr);
+  called = true;
   say_own_file();
   say_options(options);
   // A library planted beside the client, as in a downloads folder, must not
@@ -979,6 +1149,12 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   HMODULE beside =
       LoadLibraryExW(L"dromik_planted.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
   say(beside != nullptr ? "a library beside the client is there" : "no library beside the client");
+  if (const HRESULT apartment = fake_webview2::check_apartment(); FAILED(apartment)) {
+    std::fprintf(stderr, "fake runtime: returning 0x%08lX\n", static_cast<unsigned long>(apartment));
+    std::fflush(stderr);
+    return apartment;
+  }
+  fake_webview2::watch_thread();
   if (handler == nullptr) {
     return E_POINTER;
   }
@@ -1015,6 +1191,17 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   if (fails_first("environment", made)) {
     outcome = E_FAIL;
   }
-  SetTimer(nullptr, 0, 50, &answer);
+  later(50, &answer);
+  fake_webview2::load_companion_later();
   return S_OK;
+}
+
+// At the process's end: what the client still holds of what it was given.
+// Only the copy that the client called reports (a copy of the stand-in may
+// be loaded under another name, as the planted library).
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH && called) {
+    fake_webview2::say_what_the_client_holds();
+  }
+  return TRUE;
 }
