@@ -169,18 +169,22 @@ stand_in_runtime() {
 # stand_in_checks_at_end LOG [WHAT]: what the stand-in runtime logged in LOG
 # about a client that has ended: it let go of every object it was given and
 # released none too often, ran no message loop inside one of its handlers
-# (while the stand-in saw its loop at all), and met no event after it closed
-# a web view. WHAT names the run in the checks' words.
+# (while the stand-in saw its loop at all, when it answered through it), and
+# met no event after it closed a web view. WHAT names the run in the checks'
+# words.
 stand_in_checks_at_end() {
   local in=${2:+" ($2)"}
   check "the client let go of every object the runtime gave it$in" \
     grep -qxF "fake runtime: the client let go of every object it was given" <(tr -d '\r' <"$1")
   check "... and released none too often$in" \
     bash -c "! grep -qE '^fake runtime: .* released too often' '$1'"
-  check "the runtime watched the client's message loop$in" \
-    grep -qF "fake runtime: the client's message loop is watched" "$1"
-  check "... and no message loop ran inside a handler of the runtime$in" \
-    bash -c "! grep -qF 'fake runtime: message loop run inside a handler' '$1'"
+  # A start refused by the export itself has no handler to be inside.
+  if grep -qF "fake runtime: answering" "$1"; then
+    check "the runtime watched the client's message loop$in" \
+      grep -qF "fake runtime: the client's message loop is watched" "$1"
+    check "... and no message loop ran inside a handler of the runtime$in" \
+      bash -c "! grep -qF 'fake runtime: message loop run inside a handler' '$1'"
+  fi
   check "no event came after the client closed its web view$in" \
     bash -c "! grep -qF 'fake runtime: an event raised after Close' '$1'"
 }
