@@ -806,8 +806,9 @@ bool played = false;
 
 void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  // A web view made again after a failure meets no second series.
-  if (played) {
+  // A web view made again after a failure meets no second series; one that
+  // never loaded a page (its script held) meets none at all.
+  if (played || start.empty()) {
     return;
   }
   played = true;

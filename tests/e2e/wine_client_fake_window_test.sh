@@ -32,7 +32,9 @@ cp "$DROMIK_TEST_FAKE_RUNTIME" "$downloads/dromik_planted.dll"
 FAKE_WEBVIEW2_OUTCOME=0 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads to the end (no -q): one that stops at the first match would end
+# the pipe under tr, whose broken pipe pipefail counts as a failure.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
 
 check "the stand-in played its events" wait_for has "events played"
 check "the start address is loaded" has "navigate $start"
@@ -96,7 +98,7 @@ PY
   check "minimising the window hides the web view" wait_for hidden
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   after_hidden() { log | sed -n '/^fake runtime: hidden$/,$p'; }
-  restored() { after_hidden | grep -qxF 'fake runtime: bounds 1440 x 960'; }
+  restored() { after_hidden | grep -xF 'fake runtime: bounds 1440 x 960' >/dev/null; }
   check "restoring it shows the web view again at 1440 x 960" wait_for restored
   check "... and makes it visible" grep -qxF 'fake runtime: visible' <(after_hidden)
   # Dragging the frame smaller stops at the minimum client area.

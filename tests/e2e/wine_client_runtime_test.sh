@@ -85,7 +85,9 @@ esac
 wine_private_prefix "client-runtime-$row"
 stand_in_runtime HKCU
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads to the end (no -q): one that stops at the first match would end
+# the pipe under tr, whose broken pipe pipefail counts as a failure.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
 count() { log | grep -cxF "fake runtime: $1" || true; }
 errors() { log | grep -c '^error' || true; }
 
@@ -182,7 +184,7 @@ case $row in
     check "nothing is reported" test "$(errors)" = 0
     ;;
   crash-loop | renderer-loop)
-    reported() { log | grep -qxF "$spent"; }
+    reported() { log | grep -xF "$spent" >/dev/null; }
     wait_for reported || true
     if [ "$row" = crash-loop ]; then
       made() { count "navigate $start"; }
