@@ -24,8 +24,9 @@
 // - AddScriptToExecuteOnDocumentCreated completes later, through the loop
 //   (FAKE_WEBVIEW2_SCRIPT=never: not at all), and a Navigate before that is
 //   logged as such;
-// - a copy whose options or integrity level differ from those of the copy
-//   running on the same data folder gets 0x8007139F at controller creation
+// - a copy whose options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS among them)
+//   or integrity level differ from those of the copy running on the same
+//   data folder gets 0x8007139F at controller creation
 //   (FAKE_WEBVIEW2_INTEGRITY names this copy's level, for Wine as root);
 // - after the browser process exited the controller and its web view are
 //   closed: every call but Close fails with 0x8007139F and is logged, the
@@ -40,10 +41,21 @@
 // FAKE_WEBVIEW2_BEFORE_22 and FAKE_WEBVIEW2_BEFORE_14 make it a runtime from
 // before ICoreWebView2_22, or before ICoreWebView2_14 (and so before _22).
 //
-// Not modelled: reference counts (every object lives as long as the process),
-// the environment's BrowserProcessExited (the shell registers no handler for
-// it), and anything that the documentation leaves open, as said where it
-// matters below.
+// - the export returns RPC_E_CHANGED_MODE (CO_E_NOTINITIALIZED) itself when
+//   the caller's thread is in no single-threaded apartment (no COM at all);
+// - every handler is invoked later, on the caller's thread, through its loop
+//   (fake_webview2/loop.cpp, which also logs a message loop run inside one);
+// - the environment, each controller, its web view and its settings answer
+//   QueryInterface for their own interfaces only, and keep the client's
+//   references: a release too many is logged at once, and at the process's
+//   end what the client still holds (fake_webview2/ledger.cpp);
+// - a browser process that exits is announced on its environment too
+//   (BrowserProcessExited, fake_webview2/environment.cpp), before or after
+//   the web view's report as FAKE_WEBVIEW2_FAILURES orders them ("e");
+// - once the export has returned, a companion library beside the stand-in is
+//   loaded by bare name, as a delayed import would (fake_webview2/companion.cpp).
+// Not modelled: anything that the documentation leaves open, as said where
+// it matters below.
 #include <objbase.h>
 #include <windows.h>
 
@@ -55,10 +67,14 @@
 
 #include "com/webview2.hpp"
 #include "fake_webview2/navigation.hpp"
+#include "fake_webview2/parts.hpp"
 #include "fake_webview2/say.hpp"
 
 namespace {
 
+using fake_webview2::Counted;
+using fake_webview2::InsideHandler;
+using fake_webview2::later;
 using fake_webview2::say;
 using fake_webview2::task_string;
 
@@ -156,6 +172,9 @@ struct FakeController;
 struct FakeView {
   WebView com;
   FakeController* owner;
+  /// The same web view as ICoreWebView2_22, and as ICoreWebView2_14.
+  WebView22 newer;
+  WebView14 certified;
 };
 struct FakeController {
   Controller com;
@@ -171,6 +190,15 @@ struct FakeController {
   /// The document script: registered, and in force.
   bool script_added;
   bool script_ready;
+  /// The client's references to the controller, its web view and settings.
+  Counted* refs;
+  Counted* view_refs;
+  Counted* settings_refs;
+  Settings settings;
+  /// The environment it was made in, whose browser process it runs on.
+  fake_webview2::FakeEnvironment* environment;
+  /// Closed by the client's Close: no handler of it runs any more.
+  bool closed_by_client;
 };
 /// The newest controller: the one the events and failures are put to.
 FakeController* current = nullptr;
@@ -178,6 +206,81 @@ FakeController* current = nullptr;
 FakeController* owner_of(WebView* view) { return reinterpret_cast<FakeView*>(view)->owner; }
 FakeController* owner_of(Controller* controller) {
   return reinterpret_cast<FakeController*>(controller);
+}
+FakeController* owner_of(WebView22* view) {
+  return reinterpret_cast<FakeView*>(reinterpret_cast<char*>(view) - offsetof(FakeView, newer))
+      ->owner;
+}
+FakeController* owner_of(WebView14* view) {
+  return reinterpret_cast<FakeView*>(reinterpret_cast<char*>(view) - offsetof(FakeView, certified))
+      ->owner;
+}
+FakeController* owner_of(Settings* settings) {
+  return reinterpret_cast<FakeController*>(reinterpret_cast<char*>(settings) -
+                                           offsetof(FakeController, settings));
+}
+
+// --- identity and references of the controller, its web view and settings -------
+// Each answers QueryInterface for the interfaces it has and no other; the
+// later versions of each (Controller2..., ICoreWebView2_2 to _21,
+// Settings2...) are not modelled, as on a runtime without them.
+bool one_of(REFIID iid, const GUID& own) { return IsEqualIID(iid, kIidUnknown) || IsEqualIID(iid, own); }
+
+HRESULT STDMETHODCALLTYPE query_controller(Controller* self, REFIID iid, void** out) {
+  if (!one_of(iid, kIidController)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->refs);
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE add_ref_controller(Controller* self) {
+  return fake_webview2::add_ref(*owner_of(self)->refs);
+}
+ULONG STDMETHODCALLTYPE release_controller(Controller* self) {
+  return fake_webview2::release(*owner_of(self)->refs);
+}
+ULONG STDMETHODCALLTYPE add_ref_view(WebView* self) {
+  return fake_webview2::add_ref(*owner_of(self)->view_refs);
+}
+ULONG STDMETHODCALLTYPE release_view(WebView* self) {
+  return fake_webview2::release(*owner_of(self)->view_refs);
+}
+HRESULT STDMETHODCALLTYPE query_view22(WebView22* self, REFIID iid, void** out) {
+  FakeView& view = owner_of(self)->view;
+  return view.com.lpVtbl->QueryInterface(&view.com, iid, out);
+}
+ULONG STDMETHODCALLTYPE add_ref_view22(WebView22* self) {
+  return fake_webview2::add_ref(*owner_of(self)->view_refs);
+}
+ULONG STDMETHODCALLTYPE release_view22(WebView22* self) {
+  return fake_webview2::release(*owner_of(self)->view_refs);
+}
+HRESULT STDMETHODCALLTYPE query_view14(WebView14* self, REFIID iid, void** out) {
+  FakeView& view = owner_of(self)->view;
+  return view.com.lpVtbl->QueryInterface(&view.com, iid, out);
+}
+ULONG STDMETHODCALLTYPE add_ref_view14(WebView14* self) {
+  return fake_webview2::add_ref(*owner_of(self)->view_refs);
+}
+ULONG STDMETHODCALLTYPE release_view14(WebView14* self) {
+  return fake_webview2::release(*owner_of(self)->view_refs);
+}
+HRESULT STDMETHODCALLTYPE query_settings(Settings* self, REFIID iid, void** out) {
+  if (!one_of(iid, kIidSettings)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->settings_refs);
+  *out = self;
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE add_ref_settings(Settings* self) {
+  return fake_webview2::add_ref(*owner_of(self)->settings_refs);
+}
+ULONG STDMETHODCALLTYPE release_settings(Settings* self) {
+  return fake_webview2::release(*owner_of(self)->settings_refs);
 }
 
 /// Whether `owner` is closed; a call on it is then logged.
@@ -195,13 +298,15 @@ HRESULT STDMETHODCALLTYPE put_dev_tools(Settings*, BOOL enabled) {
   return S_OK;
 }
 SettingsVtbl settings_vtbl{};
-Settings settings{&settings_vtbl};
 
 HRESULT STDMETHODCALLTYPE get_settings(WebView* self, Settings** out) {
   if (refused(owner_of(self), "get_Settings")) {
     return kInvalidState;
   }
-  *out = &settings;
+  // The web view's one settings object, handed out with a reference.
+  FakeController* owner = owner_of(self);
+  fake_webview2::add_ref(*owner->settings_refs);
+  *out = &owner->settings;
   return S_OK;
 }
 void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD);
@@ -215,7 +320,7 @@ UINT_PTR failure_timer = 0;
 // The page loaded again: the next failure follows a little later.
 void loaded_again() {
   if (failing && !failures.empty() && failure_timer == 0) {
-    failure_timer = SetTimer(nullptr, 0, 300, &raise_failure);
+    failure_timer = later(300, &raise_failure);
   }
 }
 
@@ -291,7 +396,6 @@ HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int, i
   return S_OK;
 }
 WebView22Vtbl view22_vtbl{};
-WebView22 view22{&view22_vtbl};
 
 // The document script's registration, completed later through the loop.
 Handler* script_handler = nullptr;
@@ -335,7 +439,7 @@ HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler*
   script_handler->lpVtbl->AddRef(script_handler);
   script_owner = owner;
   // How long the runtime takes is not documented; "asynchronously" is.
-  SetTimer(nullptr, 0, 100, &script_registered);
+  later(100, &script_registered);
   return S_OK;
 }
 HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*, EventToken*) {
@@ -351,14 +455,16 @@ WebViewVtbl view_vtbl{};
 EventHandler<CertificateErrorArgs>* on_certificate = nullptr;
 int certificate_action = -1;
 
-HRESULT STDMETHODCALLTYPE add_certificate(WebView14*, CertificateErrorHandler* handler,
+HRESULT STDMETHODCALLTYPE add_certificate(WebView14* self, CertificateErrorHandler* handler,
                                           EventToken*) {
+  if (refused(owner_of(self), "add_ServerCertificateErrorDetected")) {
+    return kInvalidState;
+  }
   keep_handler(on_certificate, handler);
   say("certificate handler");
   return S_OK;
 }
 WebView14Vtbl view14_vtbl{};
-WebView14 view14{&view14_vtbl};
 
 HRESULT STDMETHODCALLTYPE certificate_uri(CertificateErrorArgs*, LPWSTR* uri) {
   *uri = task_string(current_uri.c_str());
@@ -399,7 +505,8 @@ HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
-    *out = &view14;
+    fake_webview2::add_ref(*owner_of(self)->view_refs);
+    *out = &reinterpret_cast<FakeView*>(self)->certified;
     return S_OK;
   }
   if (IsEqualIID(iid, kIidWebView22)) {
@@ -408,9 +515,15 @@ HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
       *out = nullptr;
       return E_NOINTERFACE;
     }
-    *out = &view22;
+    fake_webview2::add_ref(*owner_of(self)->view_refs);
+    *out = &reinterpret_cast<FakeView*>(self)->newer;
     return S_OK;
   }
+  if (!one_of(iid, kIidWebView)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  fake_webview2::add_ref(*owner_of(self)->view_refs);
   *out = self;
   return S_OK;
 }
@@ -479,6 +592,13 @@ HRESULT STDMETHODCALLTYPE moved(Controller* self) {
 HRESULT STDMETHODCALLTYPE close(Controller* self) {
   say("controller closed");
   FakeController* owner = owner_of(self);
+  // Microsoft's sample closes before the parent goes; the client does so in
+  // the parent's WM_DESTROY, while both windows still exist.
+  std::fprintf(stderr, "fake runtime: at Close the parent window %s, the web view's window %s\n",
+               IsWindow(parent) ? "exists" : "is gone",
+               owner->child != nullptr && IsWindow(owner->child) ? "exists" : "is gone");
+  std::fflush(stderr);
+  owner->closed_by_client = true;
   if (!owner->closed) {
     shut(owner);
   }
@@ -489,6 +609,7 @@ HRESULT STDMETHODCALLTYPE get_view(Controller* self, WebView** out) {
   if (refused(owner, "get_CoreWebView2")) {
     return kInvalidState;
   }
+  fake_webview2::add_ref(*owner->view_refs);
   *out = &owner->view.com;
   return S_OK;
 }
@@ -508,6 +629,7 @@ void abort_creation(FakeController* owner) {
   owner->creating = nullptr;
   owner->closed = true;
   say("controller creation aborted inside DestroyWindow");
+  InsideHandler inside;
   handler->lpVtbl->Invoke(handler, E_ABORT, nullptr);
   handler->lpVtbl->Release(handler);
   say("controller creation handler returned");
@@ -519,6 +641,10 @@ LRESULT CALLBACK child_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM 
     if (message == WM_KILLFOCUS && owner->focused) {
       owner->focused = false;
       say("page lost focus");
+    } else if (message == WM_SYSKEYDOWN && wparam == VK_F4) {
+      // How the runtime's own window treats Alt+F4 is not documented; the
+      // stand-in's leaves it to the system, which closes the top-level window.
+      say(owner->focused ? "Alt+F4 pressed in the page" : "Alt+F4 pressed in the web view's window");
     } else if (message == WM_DESTROY) {
       owner->child = nullptr;
       abort_creation(owner);
@@ -573,7 +699,13 @@ LRESULT CALLBACK route_focus(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 // --- the series of events, once the start address is loading ---------------------
-WebView* sender() { return &current->view.com; }
+/// Whom an event comes from; after the client's Close no event may come.
+WebView* sender() {
+  if (current->closed_by_client) {
+    say("an event raised after Close");
+  }
+  return &current->view.com;
+}
 
 void resource(const wchar_t* uri) {
   current_uri = uri;
@@ -598,13 +730,28 @@ void report_failure(int kind) {
   if (gone != nullptr) {
     gone->closed = true;
   }
-  handler->lpVtbl->Invoke(handler, &current->view.com, &failed_args);
+  handler->lpVtbl->Invoke(handler, sender(), &failed_args);
   handler->lpVtbl->Release(handler);
   // The controller's handlers go, and its window with the browser process
   // (which the window belongs to, guess: as with windowed hosting generally).
   if (gone != nullptr) {
     shut(gone);
   }
+}
+
+// "e" in FAKE_WEBVIEW2_FAILURES: the environment's BrowserProcessExited for
+// the browser of the current web view. Where it stands beside that browser's
+// kind 0 report is the order played, as the runtime guarantees none.
+const std::string kEnvironmentToken = "e";
+
+void announce_browser_exit() {
+  if (current == nullptr) {
+    return;
+  }
+  // The browser is gone whichever report comes first, and its controller
+  // with it; its handlers go with the kind 0 report.
+  current->closed = true;
+  fake_webview2::announce_browser_exit(*current->environment);
 }
 
 void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -622,8 +769,12 @@ void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
   for (std::size_t at = 0; at <= failure.size();) {
     const auto plus = failure.find('+', at);
     const std::string one = failure.substr(at, plus == std::string::npos ? plus : plus - at);
-    kind = static_cast<int>(std::strtol(one.c_str(), nullptr, 10));
-    report_failure(kind);
+    if (one == kEnvironmentToken) {
+      announce_browser_exit();
+    } else {
+      kind = static_cast<int>(std::strtol(one.c_str(), nullptr, 10));
+      report_failure(kind);
+    }
     if (plus == std::string::npos) {
       break;
     }
@@ -641,8 +792,9 @@ bool played = false;
 
 void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  // A web view made again after a failure meets no second series.
-  if (played) {
+  // A web view made again after a failure meets no second series; one that
+  // never loaded a page (its script held) meets none at all.
+  if (played || start.empty()) {
     return;
   }
   played = true;
@@ -730,7 +882,7 @@ void CALLBACK controller_ready(HWND, UINT, UINT_PTR timer, DWORD) {
                           SUCCEEDED(controller_outcome) ? &made->com : nullptr);
   handler->lpVtbl->Release(handler);
   if (SUCCEEDED(controller_outcome)) {
-    SetTimer(nullptr, 0, 500, &play_events);
+    later(500, &play_events);
   }
 }
 
@@ -773,7 +925,12 @@ void meet_running_copy() {
   if (data_folder_path.empty() || own_record != INVALID_HANDLE_VALUE) {
     return;
   }
-  const std::wstring own_settings = options_seen + L"integrity=" + integrity_level() + L"\n";
+  // The runtime reads WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS itself: it is
+  // part of the options the running copy's must match.
+  const wchar_t* arguments = _wgetenv(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+  const std::wstring own_settings = options_seen + L"arguments from the environment=" +
+                                    (arguments != nullptr ? arguments : L"") + L"\n" +
+                                    L"integrity=" + integrity_level() + L"\n";
   const std::wstring path = data_folder_path + L"\\fake-webview2-running";
   HANDLE running = CreateFileW(path.c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -805,7 +962,7 @@ bool held(int asked) {
   return named != nullptr && std::strtol(named, nullptr, 10) == asked;
 }
 
-HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
+HRESULT STDMETHODCALLTYPE create_controller(Environment* self, HWND window,
                                             ControllerCompletedHandler* handler) {
   static int asked = 0;
   static HHOOK focus_hook = nullptr;
@@ -813,6 +970,13 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
   made->com.lpVtbl = &controller_vtbl;
   made->view.com.lpVtbl = &view_vtbl;
   made->view.owner = made;
+  made->view.newer.lpVtbl = &view22_vtbl;
+  made->view.certified.lpVtbl = &view14_vtbl;
+  made->settings.lpVtbl = &settings_vtbl;
+  made->refs = &fake_webview2::count_new("controller");
+  made->view_refs = &fake_webview2::count_new("web view");
+  made->settings_refs = &fake_webview2::count_new("settings");
+  made->environment = fake_webview2::environment_of(self);
   parent = window;
   made->child = make_child(window, made);
   if (focus_hook == nullptr) {
@@ -831,24 +995,38 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
     controller_outcome = fails_first("controller", failed) ? E_FAIL : S_OK;
   }
   answering = made;
-  SetTimer(nullptr, 0, 50, &controller_ready);
+  later(50, &controller_ready);
   return S_OK;
 }
-const EnvironmentVtbl kEnvironmentVtbl{&query, &keep, &keep, &create_controller, &create_response};
-Environment environment{&kEnvironmentVtbl};
+const Environment5Vtbl kEnvironmentVtbl{
+    .base = {&fake_webview2::query_environment, &fake_webview2::add_ref_environment,
+             &fake_webview2::release_environment, &create_controller, &create_response},
+    .get_BrowserVersionString = nullptr,
+    .add_NewBrowserVersionAvailable = nullptr,
+    .remove_NewBrowserVersionAvailable = nullptr,
+    .CreateWebResourceRequest = nullptr,
+    .CreateCoreWebView2CompositionController = nullptr,
+    .CreateCoreWebView2PointerInfo = nullptr,
+    .GetAutomationProviderForWindow = nullptr,
+    .add_BrowserProcessExited = &fake_webview2::add_browser_exited,
+    .remove_BrowserProcessExited = &fake_webview2::remove_browser_exited};
 
 void fill_tables() {
-  settings_vtbl.QueryInterface = &query;
-  settings_vtbl.AddRef = settings_vtbl.Release = &keep;
+  settings_vtbl.QueryInterface = &query_settings;
+  settings_vtbl.AddRef = &add_ref_settings;
+  settings_vtbl.Release = &release_settings;
   settings_vtbl.put_AreDevToolsEnabled = &put_dev_tools;
   view_vtbl.QueryInterface = &query_view;
-  view22_vtbl.QueryInterface = &query;
-  view22_vtbl.AddRef = view22_vtbl.Release = &keep;
+  view22_vtbl.QueryInterface = &query_view22;
+  view22_vtbl.AddRef = &add_ref_view22;
+  view22_vtbl.Release = &release_view22;
   view22_vtbl.AddWebResourceRequestedFilterWithRequestSourceKinds = &add_filter_for_sources;
-  view14_vtbl.QueryInterface = &query;
-  view14_vtbl.AddRef = view14_vtbl.Release = &keep;
+  view14_vtbl.QueryInterface = &query_view14;
+  view14_vtbl.AddRef = &add_ref_view14;
+  view14_vtbl.Release = &release_view14;
   view14_vtbl.add_ServerCertificateErrorDetected = &add_certificate;
-  view_vtbl.AddRef = view_vtbl.Release = &keep;
+  view_vtbl.AddRef = &add_ref_view;
+  view_vtbl.Release = &release_view;
   view_vtbl.get_Settings = &get_settings;
   view_vtbl.Navigate = &navigate;
   view_vtbl.Reload = &reload;
@@ -858,8 +1036,9 @@ void fill_tables() {
   fake_webview2::fill_navigation_slots(view_vtbl);
   view_vtbl.add_WebResourceRequested = &add_resource;
   view_vtbl.AddWebResourceRequestedFilter = &add_filter;
-  controller_vtbl.QueryInterface = &query;
-  controller_vtbl.AddRef = controller_vtbl.Release = &keep;
+  controller_vtbl.QueryInterface = &query_controller;
+  controller_vtbl.AddRef = &add_ref_controller;
+  controller_vtbl.Release = &release_controller;
   controller_vtbl.put_IsVisible = &put_visible;
   controller_vtbl.put_Bounds = &put_bounds;
   controller_vtbl.MoveFocus = &move_focus;
@@ -878,7 +1057,12 @@ void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {
     fill_tables();
     meet_running_copy();
   }
-  handler->lpVtbl->Invoke(handler, outcome, SUCCEEDED(outcome) ? &environment : nullptr);
+  // A browser process of its own each time: an environment of its own.
+  Environment* made = nullptr;
+  if (SUCCEEDED(outcome)) {
+    made = reinterpret_cast<Environment*>(&fake_webview2::make_environment(kEnvironmentVtbl)->com);
+  }
+  handler->lpVtbl->Invoke(handler, outcome, made);
   handler->lpVtbl->Release(handler);
 }
 
@@ -932,6 +1116,11 @@ bool fake_webview2::closed_view(WebView* view, const char* method) {
   return refused(owner_of(view), method);
 }
 
+namespace {
+/// Whether the client called this copy's export.
+bool called = false;
+}  // namespace
+
 extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(BOOL flag, int runtime_type, LPCWSTR data_folder,
                                                 IUnknown* options, Handler* handler) {
@@ -940,6 +1129,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   std::fprintf(stderr, "fake runtime: flag %d, type %d, data folder %ls\n", flag & 0xFF, runtime_type,
                data_folder != nullptr ? data_folder : L"(none)");
   std::fflush(stderr);
+  called = true;
   say_own_file();
   say_options(options);
   // A library planted beside the client, as in a downloads folder, must not
@@ -952,6 +1142,12 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   HMODULE beside =
       LoadLibraryExW(L"dromik_planted.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
   say(beside != nullptr ? "a library beside the client is there" : "no library beside the client");
+  if (const HRESULT apartment = fake_webview2::check_apartment(); FAILED(apartment)) {
+    std::fprintf(stderr, "fake runtime: returning 0x%08lX\n", static_cast<unsigned long>(apartment));
+    std::fflush(stderr);
+    return apartment;
+  }
+  fake_webview2::watch_thread();
   if (handler == nullptr) {
     return E_POINTER;
   }
@@ -988,6 +1184,17 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   if (fails_first("environment", made)) {
     outcome = E_FAIL;
   }
-  SetTimer(nullptr, 0, 50, &answer);
+  later(50, &answer);
+  fake_webview2::load_companion_later();
   return S_OK;
+}
+
+// At the process's end: what the client still holds of what it was given.
+// Only the copy that the client called reports (a copy of the stand-in may
+// be loaded under another name, as the planted library).
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH && called) {
+    fake_webview2::say_what_the_client_holds();
+  }
+  return TRUE;
 }

@@ -79,6 +79,17 @@ check "... which the runtime puts to the filter later, as its first navigation (
 check "... allowed, and complete" has "NavigationCompleted $start (id 1) IsSuccess 1; source $start"
 check "a library planted beside the executable is there" has "a library beside the client is there"
 check "... but not loaded by name" has "no library beside the client loads by name"
+check "the runtime is called from a single-threaded apartment" has "apartment: single-threaded"
+# A library beside the runtime loaded by bare name once the export returned,
+# as a delayed import would: under the client's process-wide search (the
+# system folder only) it is not found, even with its folder added; only its
+# full path finds it. Whether a real runtime loads anything so, only a real
+# runtime can tell.
+check "a companion beside the runtime is there" has "the companion loads by its full path"
+check "... and not loaded by bare name" \
+  has "the companion beside the runtime does not load by bare name (code 126)"
+check "... even with the runtime's folder added to the search" \
+  has "the companion beside the runtime does not load by bare name, its folder added (code 126)"
 check "developer tools are off in a release build" has "developer tools off"
 check "requests for the application's own origin are intercepted, from workers too" \
   has "resource filter https://app.localhost/* from every source"
@@ -178,6 +189,15 @@ argb = [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
         for i in range(0, len(rgba), 4)]
 sys.exit(0 if numbers == [16, 16] + argb else 1)
 PY
+  # Minimised, the web view is hidden; restored, shown again at its size.
+  xdotool windowminimize --sync "$window" >/dev/null 2>&1 || true
+  hidden() { has hidden; }
+  check "minimising the window hides the web view" wait_for hidden
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  after_hidden() { log | sed -n '/^fake runtime: hidden$/,$p'; }
+  restored() { after_hidden | grep -xF 'fake runtime: bounds 1440 x 960' >/dev/null; }
+  check "restoring it shows the web view again at 1440 x 960" wait_for restored
+  check "... and makes it visible" grep -qxF 'fake runtime: visible' <(after_hidden)
   # Dragging the frame smaller stops at the minimum client area.
   xdotool windowsize "$window" 600 400
   sleep 1
@@ -190,6 +210,9 @@ fi
 
 wait_client_exit
 check "closing the window closes the web view" has "controller closed"
+check "... while the window and the web view's own window still exist" \
+  has "at Close the parent window exists, the web view's window exists"
+stand_in_checks_at_end "$logs/stderr"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
 check "nothing reported" bash -c "! tr -d '\r' <'$logs/stderr' | grep -vxF 'fake runtime: process failed, kind 1' | grep -qE 'error|failed'"
 

@@ -9,20 +9,25 @@
 # recover        | fails the first controller, is a  | try again from a new         | the page, reloaded or
 #                | runtime before ICoreWebView2_22,  | environment; reload the      | made again each time
 #                | then renderer, browser, renderer  | renderer, make the web view  |
-#                | exit                              | again after the browser      |
+#                | exit (the environment announces   | again after the browser      |
+#                | the browser's after the web view) |                              |
 # crash-loop     | the browser exits again and again | make it again 3 times, then  | a report; the window
-#                |                                   | report and stop              | stays for its user
+#                | (announced on the environment     | report and stop              | stays for its user
+#                | before the web view hears of it)  |                              |
 # renderer-loop  | the renderer exits again and again| reload 3 times, then the same| the same
 # unresponsive   | the renderer hangs, is reported   | say it once, reload nothing; | the page as it hung;
 #                | again, then exits                 | reload once it exited        | then reloaded
 # exit-announced | each browser exit comes as a      | count each exit once: make   | the page made again,
 #                | renderer exit and a browser exit, | the web view again twice,    | both times
-#                | twice                             | within budget; never call    |
-#                |                                   | the dead controller          |
+#                | twice, and on the environment:    | within budget; never call    |
+#                | after the web view's reports,     | the dead controller          |
+#                | then before them                  |                              |
 # frame-exit     | a frame's renderer exits, then    | leave the page (no reload),  | an error page in the
 #                | the page's                        | say so; reload for the page  | frame, the page kept
 # focus          | routes focus on activation to its | give the page focus on every | keys reach the page
-#                | window, not to the page           | activation                   | after Alt+Tab
+#                | window, not to the page; at 144   | activation; scale the window | after Alt+Tab; the
+#                | dpi                               | and its minimum by 1.5; end  | window at its size;
+#                |                                   | with 0 on Alt+F4 in the page | Alt+F4 closes it
 # close-remake   | holds the creation of the web view| end with 0, nothing reported | the window closes
 #                | made again after a browser exit;  |                              |
 #                | aborts it inside DestroyWindow    |                              |
@@ -40,7 +45,9 @@
 #                | ICoreWebView2_14, which cannot    |                              |
 #                | refuse certificate errors         |                              |
 # In every row with a window no document loads before the document script is
-# in force, and closing the window ends the client with exit status 0.
+# in force, and closing the window ends the client with exit status 0. In
+# every row the client lets go of every object the runtime gave it, releases
+# none too often, and runs no message loop inside the runtime's handlers.
 # The rows that hold for a real runtime too (closing at once while the first
 # web view is being made, a file in the browsing-data folder's place, a second
 # copy with other browser arguments) are client_rows_test.sh.
@@ -64,14 +71,14 @@ setup_failed='error while setting up the application: '
 export WINEDEBUG=-all
 case $row in
   recover) settings=(FAKE_WEBVIEW2_FAIL_FIRST=controller FAKE_WEBVIEW2_BEFORE_22=1
-                     FAKE_WEBVIEW2_FAILURES=1,0,1) ;;
-  crash-loop) settings=(FAKE_WEBVIEW2_FAILURES=0,0,0,0,0) ;;
+                     FAKE_WEBVIEW2_FAILURES=1,0+e,1) ;;
+  crash-loop) settings=(FAKE_WEBVIEW2_FAILURES=e+0,e+0,e+0,e+0,e+0) ;;
   renderer-loop) settings=(FAKE_WEBVIEW2_FAILURES=1,1,1,1,1) ;;
   unresponsive) settings=(FAKE_WEBVIEW2_FAILURES=2,2,1) ;;
-  exit-announced) settings=(FAKE_WEBVIEW2_FAILURES=1+0,1+0) ;;
+  exit-announced) settings=(FAKE_WEBVIEW2_FAILURES=1+0+e,e+1+0) ;;
   frame-exit) settings=(FAKE_WEBVIEW2_FAILURES=3,1) ;;
   focus) settings=() ;;
-  close-remake) settings=(FAKE_WEBVIEW2_FAILURES=0 FAKE_WEBVIEW2_HOLD_CONTROLLER=2) ;;
+  close-remake) settings=(FAKE_WEBVIEW2_FAILURES=0+e FAKE_WEBVIEW2_HOLD_CONTROLLER=2) ;;
   script-never | close-script) settings=(FAKE_WEBVIEW2_SCRIPT=never) ;;
   start-codes) settings=() ;;
   *) echo "usage: ${0##*/} recover|crash-loop|renderer-loop|unresponsive|exit-announced|frame-exit|focus|close-remake|close-script|script-never|start-codes" >&2
@@ -99,14 +106,17 @@ if [ "$row" = start-codes ]; then
     "80004005|FAKE_WEBVIEW2_CONTROLLER_OUTCOME=80004005|window \"main\": the web view cannot be created: 0x80004005|The Microsoft Edge WebView2 Runtime did not start. Start Dromik again; should it fail again, repair the runtime from the system's list of installed apps."
     "80004002|FAKE_WEBVIEW2_BEFORE_14=1|window \"main\": this WebView2 runtime cannot refuse pages whose certificate fails: 0x80004002|The Microsoft Edge WebView2 Runtime on this computer is too old. Update it, and start Dromik again."
   )
+  run=0
   for entry in "${codes[@]}"; do
     IFS='|' read -r code how message advice <<<"$entry"
     given=(FAKE_WEBVIEW2_OUTCOME=0)
+    run=$((run + 1))
     case $how in
       second-copy)
         # A first copy runs on the folder; the second runs at another
-        # integrity level. Wine run by root starts both at High: the stand-in
-        # is told the second's level.
+        # integrity level. Wine run by root starts both at High: the
+        # stand-in is told the second's level. (A second copy with other
+        # browser arguments is client_rows_test.sh's.)
         FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/first.out" 2>"$logs/first.err" &
         client=$!
         check "0x$code: a first copy runs" wait_for grep -qF "fake runtime: events played" "$logs/first.err"
@@ -129,13 +139,20 @@ if [ "$row" = start-codes ]; then
                 if [ -n "$window" ]; then press "$window" alt+F4; fi
                 wait_client_exit
                 check "0x$code: ... and ends with 0 as its window closes (got $status)" test "$status" = 0
-                cp "$logs/first.err" "$logs/stderr.first" ;;
+                stand_in_checks_at_end "$logs/first.err" "0x$code, the first copy"
+                cp "$logs/first.err" "$logs/stderr.first.$run" ;;
     esac
-    cp "$logs/stderr" "$logs/stderr.$code"
+    stand_in_checks_at_end "$logs/stderr" "0x$code"
+    cp "$logs/stderr" "$logs/stderr.$run.$code"
   done
   finish "$logs"/stderr.*
 fi
 
+if [ "$row" = focus ]; then
+  # A monitor at 150 %, as Windows' display settings set it.
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wineserver -w
+fi
 env "${settings[@]}" FAKE_WEBVIEW2_OUTCOME=0 wine "$exe" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 
@@ -197,6 +214,12 @@ case $row in
     check "the page of a browser that went is not reloaded" test "$(count reload)" = 0
     check "the stand-in closed the web views of the exited browser" \
       test "$(count 'process failed, kind 0')" = 2
+    # The environment announced each exit too, once after the web view's
+    # report and once before it; the client needs neither to recover.
+    check "each exit was announced on the environment as well, to no handler" \
+      test "$(log | grep -cE '^fake runtime: environment [0-9]+: browser process exited, told to 0 handler\(s\)$' || true)" = 2
+    check "... after the web view's report, then before it" \
+      bash -c "tr -d '\r' <'$logs/stderr' | grep -oE '^fake runtime: (process failed, kind 0|environment [0-9]+: browser process exited)' | sed -E 's/.*(kind 0|exited)$/\1/' | tr '\n' ' ' | grep -qxF 'kind 0 exited exited kind 0 '"
     ;;
   frame-exit)
     page_exited() { test "$(count reload)" -ge 1; }
@@ -223,6 +246,14 @@ case $row in
       xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
       check "switching back gives the page focus again, without a click" wait_for focused 2
     fi
+    check "at 144 dpi the client area is 2160 x 1440" has "bounds 2160 x 1440"
+    if [ -n "$window" ]; then
+      xdotool windowsize "$window" 600 400
+      sleep 1
+      last=$(log | grep -E '^fake runtime: bounds ' | tail -n1)
+      read -r width height < <(sed -E 's/^fake runtime: bounds ([0-9]+) x ([0-9]+)$/\1 \2/' <<<"$last")
+      check "... and stays at least 1536 x 1080 ($last)" test "$width" -ge 1536 -a "$height" -ge 1080
+    fi
     ;;
   close-remake)
     held() { has "controller held"; }
@@ -240,6 +271,7 @@ case $row in
     check "the report says that the page script was not ready" \
       bash -c "tr -d '\r' <'$logs/stderr' | grep -qxF \"\$1\"" _ "${setup_failed}window \"main\": the page script was not ready within 10 seconds"
     check "no page was loaded without its script" test "$(log | grep -c '^fake runtime: navigate ' || true)" = 0
+    stand_in_checks_at_end "$logs/stderr"
     finish "$logs/stderr"
     ;;
 esac
@@ -255,7 +287,12 @@ if [ -n "$window" ]; then
 fi
 wait_client_exit
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
+stand_in_checks_at_end "$logs/stderr"
 case $row in
+  focus)
+    # The page has focus when Alt+F4 is pressed (the window was activated
+    # first): the key reaches the runtime's window, not the client's.
+    check "Alt+F4 was pressed while the page had focus" has "Alt+F4 pressed in the page" ;;
   close-remake)
     check "the pending creation was answered with E_ABORT inside DestroyWindow" \
       bash -c "tr -d '\r' <'$logs/stderr' | grep -A1 -xF 'fake runtime: controller creation aborted inside DestroyWindow' | grep -qxF 'fake runtime: controller creation handler returned'"

@@ -209,11 +209,14 @@ stable_channel='{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 
 # stand_in_runtime_at FOLDER: the stand-in runtime DLL installed in the
 # prefix as a runtime folder C:\FOLDER, as the runtime's own installer lays
-# one out (FOLDER\EBWebView\x64\EmbeddedBrowserWebView.dll).
+# one out (FOLDER\EBWebView\x64\EmbeddedBrowserWebView.dll), with the
+# companion library it loads by name (built beside it).
 stand_in_runtime_at() {
   local dll_dir=$prefix/drive_c/$1/EBWebView/x64
+  local runtime=${DROMIK_TEST_FAKE_RUNTIME:?the stand-in runtime DLL}
   mkdir -p "$dll_dir"
-  cp "${DROMIK_TEST_FAKE_RUNTIME:?the stand-in runtime DLL}" "$dll_dir/EmbeddedBrowserWebView.dll"
+  cp "$runtime" "$dll_dir/EmbeddedBrowserWebView.dll"
+  cp "$(dirname "$runtime")/fake_webview2_companion.dll" "$dll_dir/"
 }
 
 # stand_in_runtime HIVE [REG_VIEW]: the stand-in runtime installed in a
@@ -225,4 +228,27 @@ stand_in_runtime() {
   wine reg add "$1\\$runtime_records\\$stable_channel" \
     /v EBWebView /t REG_SZ /d 'C:\fake-webview2\130.0.2849.80' /f ${2:+"$2"} >/dev/null 2>&1
   wineserver -w
+}
+
+# stand_in_checks_at_end LOG [WHAT]: what the stand-in runtime logged in LOG
+# about a client that has ended: it let go of every object it was given and
+# released none too often, ran no message loop inside one of its handlers
+# (while the stand-in saw its loop at all, when it answered through it), and
+# met no event after it closed a web view. WHAT names the run in the checks'
+# words.
+stand_in_checks_at_end() {
+  local in=${2:+" ($2)"}
+  check "the client let go of every object the runtime gave it$in" \
+    grep -qxF "fake runtime: the client let go of every object it was given" <(tr -d '\r' <"$1")
+  check "... and released none too often$in" \
+    bash -c "! grep -qE '^fake runtime: .* released too often' '$1'"
+  # A start refused by the export itself has no handler to be inside.
+  if grep -qF "fake runtime: answering" "$1"; then
+    check "the runtime watched the client's message loop$in" \
+      grep -qF "fake runtime: the client's message loop is watched" "$1"
+    check "... and no message loop ran inside a handler of the runtime$in" \
+      bash -c "! grep -qF 'fake runtime: message loop run inside a handler' '$1'"
+  fi
+  check "no event came after the client closed its web view$in" \
+    bash -c "! grep -qF 'fake runtime: an event raised after Close' '$1'"
 }

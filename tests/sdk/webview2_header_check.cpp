@@ -30,6 +30,51 @@ static_assert(offsetof(ours::EnvironmentVtbl, CreateCoreWebView2Controller) ==
 static_assert(offsetof(ours::EnvironmentVtbl, CreateWebResourceResponse) ==
               offsetof(ICoreWebView2EnvironmentVtbl, CreateWebResourceResponse));
 
+static_assert(sizeof(ours::Environment5Vtbl) <= sizeof(ICoreWebView2Environment5Vtbl));
+static_assert(offsetof(ours::Environment5Vtbl, base.QueryInterface) ==
+              offsetof(ICoreWebView2Environment5Vtbl, QueryInterface));
+static_assert(offsetof(ours::Environment5Vtbl, base.AddRef) ==
+              offsetof(ICoreWebView2Environment5Vtbl, AddRef));
+static_assert(offsetof(ours::Environment5Vtbl, base.Release) ==
+              offsetof(ICoreWebView2Environment5Vtbl, Release));
+static_assert(offsetof(ours::Environment5Vtbl, base.CreateCoreWebView2Controller) ==
+              offsetof(ICoreWebView2Environment5Vtbl, CreateCoreWebView2Controller));
+static_assert(offsetof(ours::Environment5Vtbl, base.CreateWebResourceResponse) ==
+              offsetof(ICoreWebView2Environment5Vtbl, CreateWebResourceResponse));
+static_assert(offsetof(ours::Environment5Vtbl, get_BrowserVersionString) ==
+              offsetof(ICoreWebView2Environment5Vtbl, get_BrowserVersionString));
+static_assert(offsetof(ours::Environment5Vtbl, add_NewBrowserVersionAvailable) ==
+              offsetof(ICoreWebView2Environment5Vtbl, add_NewBrowserVersionAvailable));
+static_assert(offsetof(ours::Environment5Vtbl, remove_NewBrowserVersionAvailable) ==
+              offsetof(ICoreWebView2Environment5Vtbl, remove_NewBrowserVersionAvailable));
+static_assert(offsetof(ours::Environment5Vtbl, CreateWebResourceRequest) ==
+              offsetof(ICoreWebView2Environment5Vtbl, CreateWebResourceRequest));
+static_assert(offsetof(ours::Environment5Vtbl, CreateCoreWebView2CompositionController) ==
+              offsetof(ICoreWebView2Environment5Vtbl, CreateCoreWebView2CompositionController));
+static_assert(offsetof(ours::Environment5Vtbl, CreateCoreWebView2PointerInfo) ==
+              offsetof(ICoreWebView2Environment5Vtbl, CreateCoreWebView2PointerInfo));
+static_assert(offsetof(ours::Environment5Vtbl, GetAutomationProviderForWindow) ==
+              offsetof(ICoreWebView2Environment5Vtbl, GetAutomationProviderForWindow));
+static_assert(offsetof(ours::Environment5Vtbl, add_BrowserProcessExited) ==
+              offsetof(ICoreWebView2Environment5Vtbl, add_BrowserProcessExited));
+static_assert(offsetof(ours::Environment5Vtbl, remove_BrowserProcessExited) ==
+              offsetof(ICoreWebView2Environment5Vtbl, remove_BrowserProcessExited));
+
+static_assert(sizeof(ours::BrowserProcessExitedArgsVtbl) <=
+              sizeof(ICoreWebView2BrowserProcessExitedEventArgsVtbl));
+static_assert(offsetof(ours::BrowserProcessExitedArgsVtbl, QueryInterface) ==
+              offsetof(ICoreWebView2BrowserProcessExitedEventArgsVtbl, QueryInterface));
+static_assert(offsetof(ours::BrowserProcessExitedArgsVtbl, AddRef) ==
+              offsetof(ICoreWebView2BrowserProcessExitedEventArgsVtbl, AddRef));
+static_assert(offsetof(ours::BrowserProcessExitedArgsVtbl, Release) ==
+              offsetof(ICoreWebView2BrowserProcessExitedEventArgsVtbl, Release));
+static_assert(offsetof(ours::BrowserProcessExitedArgsVtbl, get_BrowserProcessExitKind) ==
+              offsetof(ICoreWebView2BrowserProcessExitedEventArgsVtbl, get_BrowserProcessExitKind));
+static_assert(offsetof(ours::BrowserProcessExitedArgsVtbl, get_BrowserProcessId) ==
+              offsetof(ICoreWebView2BrowserProcessExitedEventArgsVtbl, get_BrowserProcessId));
+static_assert(ours::kBrowserExitNormal == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL);
+static_assert(ours::kBrowserExitFailed == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED);
+
 static_assert(sizeof(ours::EnvironmentOptionsVtbl) <= sizeof(ICoreWebView2EnvironmentOptionsVtbl));
 static_assert(offsetof(ours::EnvironmentOptionsVtbl, QueryInterface) ==
               offsetof(ICoreWebView2EnvironmentOptionsVtbl, QueryInterface));
@@ -462,6 +507,11 @@ void same_iid(const char* name, const GUID& mine, const IID& theirs) {
 int main() {
   same_iid("IUnknown", ours::kIidUnknown, IID_IUnknown);
   same_iid("ICoreWebView2Environment", ours::kIidEnvironment, IID_ICoreWebView2Environment);
+  same_iid("ICoreWebView2Environment5", ours::kIidEnvironment5, IID_ICoreWebView2Environment5);
+  same_iid("ICoreWebView2BrowserProcessExitedEventHandler", ours::kIidBrowserProcessExitedHandler,
+           IID_ICoreWebView2BrowserProcessExitedEventHandler);
+  same_iid("ICoreWebView2BrowserProcessExitedEventArgs", ours::kIidBrowserProcessExitedArgs,
+           IID_ICoreWebView2BrowserProcessExitedEventArgs);
   same_iid("ICoreWebView2EnvironmentOptions", ours::kIidEnvironmentOptions,
            IID_ICoreWebView2EnvironmentOptions);
   same_iid("ICoreWebView2Controller", ours::kIidController, IID_ICoreWebView2Controller);

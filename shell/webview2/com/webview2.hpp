@@ -137,6 +137,61 @@ struct Environment {
 static_assert(offsetof(EnvironmentVtbl, CreateCoreWebView2Controller) == slot(3));
 static_assert(offsetof(EnvironmentVtbl, CreateWebResourceResponse) == slot(4));
 
+/// ICoreWebView2Environment5: the environment with its BrowserProcessExited
+/// event, raised once the browser process and all of its helpers are gone.
+/// The backend registers no handler: it recovers from a browser that failed
+/// through ProcessFailed and makes the new environment with the same options,
+/// which need not wait for this event. Declared for the runtime's side.
+inline constexpr GUID kIidEnvironment5 = {
+    0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}};
+struct Environment5;
+struct BrowserProcessExitedHandler;
+struct BrowserProcessExitedArgs;
+inline constexpr GUID kIidBrowserProcessExitedHandler = {
+    0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}};
+/// Each ICoreWebView2Environment<n> extends the one before: the first five
+/// slots are ICoreWebView2Environment's, so one table serves both.
+struct Environment5Vtbl {
+  EnvironmentVtbl base;
+  Unused get_BrowserVersionString;
+  Unused add_NewBrowserVersionAvailable;
+  Unused remove_NewBrowserVersionAvailable;
+  Unused CreateWebResourceRequest;
+  Unused CreateCoreWebView2CompositionController;
+  Unused CreateCoreWebView2PointerInfo;
+  Unused GetAutomationProviderForWindow;
+  HRESULT(STDMETHODCALLTYPE* add_BrowserProcessExited)
+  (Environment5*, BrowserProcessExitedHandler*, EventToken*);
+  HRESULT(STDMETHODCALLTYPE* remove_BrowserProcessExited)(Environment5*, EventToken);
+};
+struct Environment5 {
+  const Environment5Vtbl* lpVtbl;
+};
+static_assert(offsetof(Environment5Vtbl, base) == 0);
+static_assert(offsetof(Environment5Vtbl, add_BrowserProcessExited) == slot(12));
+static_assert(offsetof(Environment5Vtbl, remove_BrowserProcessExited) == slot(13));
+
+/// COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND: the browser ended normally (its
+/// last web view closed) or failed.
+inline constexpr int kBrowserExitNormal = 0;
+inline constexpr int kBrowserExitFailed = 1;
+
+/// ICoreWebView2BrowserProcessExitedEventArgs.
+inline constexpr GUID kIidBrowserProcessExitedArgs = {
+    0x1f00663f, 0xaf8c, 0x4782, {0x9c, 0xdd, 0xdd, 0x01, 0xc5, 0x2e, 0x34, 0xcb}};
+struct BrowserProcessExitedArgsVtbl {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(BrowserProcessExitedArgs*, REFIID, void**);
+  ULONG(STDMETHODCALLTYPE* AddRef)(BrowserProcessExitedArgs*);
+  ULONG(STDMETHODCALLTYPE* Release)(BrowserProcessExitedArgs*);
+  HRESULT(STDMETHODCALLTYPE* get_BrowserProcessExitKind)(BrowserProcessExitedArgs*, int*);
+  HRESULT(STDMETHODCALLTYPE* get_BrowserProcessId)(BrowserProcessExitedArgs*, UINT32*);
+};
+struct BrowserProcessExitedArgs {
+  const BrowserProcessExitedArgsVtbl* lpVtbl;
+};
+static_assert(offsetof(BrowserProcessExitedArgsVtbl, get_BrowserProcessExitKind) == slot(3));
+static_assert(offsetof(BrowserProcessExitedArgsVtbl, get_BrowserProcessId) == slot(4));
+
 /// ICoreWebView2EnvironmentOptions: we implement it, the runtime reads it.
 inline constexpr GUID kIidEnvironmentOptions = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};

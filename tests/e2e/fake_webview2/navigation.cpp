@@ -48,6 +48,7 @@
 #include <map>
 #include <type_traits>
 
+#include "parts.hpp"
 #include "say.hpp"
 
 namespace fake_webview2 {
@@ -399,7 +400,7 @@ void CALLBACK play_queued(HWND, UINT, UINT_PTR timer, DWORD) {
   // A handler that pumps messages meets the rest later, not inside itself.
   if (playing || queued.empty()) {
     if (!queued.empty()) {
-      queue_timer = SetTimer(nullptr, 0, 10, &play_queued);
+      queue_timer = later(10, &play_queued);
     }
     return;
   }
@@ -409,14 +410,14 @@ void CALLBACK play_queued(HWND, UINT, UINT_PTR timer, DWORD) {
   play(next);
   playing = false;
   if (!queued.empty() && queue_timer == 0) {
-    queue_timer = SetTimer(nullptr, 0, 10, &play_queued);
+    queue_timer = later(10, &play_queued);
   }
 }
 
 void queue(Navigation navigation) {
   queued.push_back(std::move(navigation));
   if (queue_timer == 0) {
-    queue_timer = SetTimer(nullptr, 0, 10, &play_queued);
+    queue_timer = later(10, &play_queued);
   }
 }
 
