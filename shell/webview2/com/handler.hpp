@@ -88,6 +88,9 @@ using WebMessageReceived = Handler<WebMessageReceivedHandler, kIidWebMessageRece
                                    WebView*, WebMessageReceivedArgs*>;
 using ProcessFailed =
     Handler<ProcessFailedHandler, kIidProcessFailedHandler, WebView*, ProcessFailedArgs*>;
+// The event has no arguments: the runtime passes null.
+using WindowCloseRequested = Handler<WindowCloseRequestedHandler, kIidWindowCloseRequestedHandler,
+                                     WebView*, IUnknown*>;
 using ScriptAdded = Handler<ScriptAddedHandler, kIidScriptAddedHandler, HRESULT, LPCWSTR>;
 
 static_assert(std::is_standard_layout_v<NavigationStarting>);
