@@ -50,8 +50,15 @@
 #include <string>
 
 #include "com/webview2.hpp"
+#include "fake_webview2/fake.hpp"
+#include "fake_webview2/resources.hpp"
+#include "fake_webview2/response.hpp"
+#include "fake_webview2/settings.hpp"
+#include "fake_webview2/web_messages.hpp"
 
 namespace {
+
+using namespace fake_webview2;
 
 /// The handler as the runtime sees it: IUnknown and one Invoke.
 struct Handler;
@@ -68,23 +75,6 @@ struct Handler {
 Handler* pending = nullptr;
 HRESULT outcome = E_FAIL;
 
-/// One line "fake runtime: <what>[ <uri>][ <after>]" on standard error.
-void say(const char* what, const wchar_t* uri = nullptr, const char* after = "") {
-  if (uri != nullptr) {
-    std::fprintf(stderr, "fake runtime: %s %ls%s\n", what, uri, after);
-  } else {
-    std::fprintf(stderr, "fake runtime: %s\n", what);
-  }
-  std::fflush(stderr);
-}
-
-LPWSTR task_string(const wchar_t* text) {
-  const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
-  auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-  std::memcpy(copy, text, bytes);
-  return copy;
-}
-
 using namespace shell::webview2::com;
 
 // Every object here is static and lives as long as the process: reference
@@ -99,32 +89,17 @@ ULONG STDMETHODCALLTYPE keep(T*) {
   return 1;
 }
 
-// The handlers the shell registered, as the runtime calls them.
-template <class Args>
-struct EventHandler;
-template <class Args>
-struct EventHandlerVtbl {
-  HRESULT(STDMETHODCALLTYPE* QueryInterface)(EventHandler<Args>*, REFIID, void**);
-  ULONG(STDMETHODCALLTYPE* AddRef)(EventHandler<Args>*);
-  ULONG(STDMETHODCALLTYPE* Release)(EventHandler<Args>*);
-  HRESULT(STDMETHODCALLTYPE* Invoke)(EventHandler<Args>*, WebView*, Args*);
-};
-template <class Args>
-struct EventHandler {
-  const EventHandlerVtbl<Args>* lpVtbl;
-};
-
 EventHandler<NavigationStartingArgs>* on_starting = nullptr;
 EventHandler<NavigationStartingArgs>* on_frame_starting = nullptr;
 EventHandler<NewWindowRequestedArgs>* on_new_window = nullptr;
 EventHandler<WebResourceRequestedArgs>* on_resource = nullptr;
+EventHandler<IUnknown>* on_close = nullptr;
 HWND parent = nullptr;
 std::wstring current_uri;
 // The first address the shell loads, "https://<host>/"; the events are built on it.
 std::wstring start;
 BOOL cancelled = FALSE;
 BOOL handled = FALSE;
-WebResourceResponse* answered = nullptr;
 
 // --- the event arguments ------------------------------------------------------
 HRESULT STDMETHODCALLTYPE starting_uri(NavigationStartingArgs*, LPWSTR* uri) {
@@ -135,9 +110,9 @@ HRESULT STDMETHODCALLTYPE put_cancel(NavigationStartingArgs*, BOOL value) {
   cancelled = value;
   return S_OK;
 }
-const NavigationStartingArgsVtbl kStartingVtbl{&query,  &keep,   &keep,   &starting_uri, nullptr,
-                                               nullptr, nullptr, nullptr, &put_cancel};
-NavigationStartingArgs starting_args{&kStartingVtbl};
+FullTable<NavigationStartingArgsVtbl, 10> starting_table{
+    {&query, &keep, &keep, &starting_uri, nullptr, nullptr, nullptr, nullptr, &put_cancel}};
+NavigationStartingArgs starting_args{&starting_table.declared};
 
 HRESULT STDMETHODCALLTYPE new_window_uri(NewWindowRequestedArgs*, LPWSTR* uri) {
   *uri = task_string(current_uri.c_str());
@@ -147,28 +122,9 @@ HRESULT STDMETHODCALLTYPE put_handled(NewWindowRequestedArgs*, BOOL value) {
   handled = value;
   return S_OK;
 }
-const NewWindowRequestedArgsVtbl kNewWindowVtbl{&query,  &keep,   &keep,       &new_window_uri,
-                                                nullptr, nullptr, &put_handled};
-NewWindowRequestedArgs new_window_args{&kNewWindowVtbl};
-
-HRESULT STDMETHODCALLTYPE request_uri(WebResourceRequest*, LPWSTR* uri) {
-  *uri = task_string(current_uri.c_str());
-  return S_OK;
-}
-const WebResourceRequestVtbl kRequestVtbl{&query, &keep, &keep, &request_uri};
-WebResourceRequest request{&kRequestVtbl};
-
-HRESULT STDMETHODCALLTYPE get_request(WebResourceRequestedArgs*, WebResourceRequest** out) {
-  *out = &request;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE put_response(WebResourceRequestedArgs*, WebResourceResponse* value) {
-  answered = value;
-  return S_OK;
-}
-const WebResourceRequestedArgsVtbl kResourceVtbl{&query,       &keep,   &keep,
-                                                 &get_request, nullptr, &put_response};
-WebResourceRequestedArgs resource_args{&kResourceVtbl};
+FullTable<NewWindowRequestedArgsVtbl, 11> new_window_table{
+    {&query, &keep, &keep, &new_window_uri, nullptr, nullptr, &put_handled}};
+NewWindowRequestedArgs new_window_args{&new_window_table.declared};
 
 int failed_kind = 0;
 HRESULT STDMETHODCALLTYPE get_failed_kind(ProcessFailedArgs*, int* kind) {
@@ -178,9 +134,6 @@ HRESULT STDMETHODCALLTYPE get_failed_kind(ProcessFailedArgs*, int* kind) {
 const ProcessFailedArgsVtbl kFailedVtbl{&query, &keep, &keep, &get_failed_kind};
 ProcessFailedArgs failed_args{&kFailedVtbl};
 EventHandler<ProcessFailedArgs>* on_failed = nullptr;
-
-const WebResourceResponseVtbl kResponseVtbl{&query, &keep, &keep};
-WebResourceResponse response{&kResponseVtbl};
 
 // --- one controller and its web view -----------------------------------------
 // ERROR_INVALID_STATE, 0x8007139F. After Close, "most methods will fail"
@@ -227,18 +180,11 @@ bool refused(const FakeController* owner, const char* method) {
   return true;
 }
 
-HRESULT STDMETHODCALLTYPE put_dev_tools(Settings*, BOOL enabled) {
-  say(enabled ? "developer tools on" : "developer tools off");
-  return S_OK;
-}
-SettingsVtbl settings_vtbl{};
-Settings settings{&settings_vtbl};
-
 HRESULT STDMETHODCALLTYPE get_settings(WebView* self, Settings** out) {
   if (refused(owner_of(self), "get_Settings")) {
     return kInvalidState;
   }
-  *out = &settings;
+  *out = settings_object();
   return S_OK;
 }
 void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD);
@@ -267,6 +213,7 @@ HRESULT STDMETHODCALLTYPE navigate(WebView* self, LPCWSTR uri) {
     say("navigation before the document script was ready");
   }
   say("navigate", uri);
+  document_replaced();
   if (start.empty()) {
     start = uri;
   } else if (start == uri) {
@@ -279,6 +226,7 @@ HRESULT STDMETHODCALLTYPE reload(WebView* self) {
     return kInvalidState;
   }
   say("reload");
+  document_replaced();
   loaded_again();
   return S_OK;
 }
@@ -301,6 +249,7 @@ HRESULT STDMETHODCALLTYPE add_failed(WebView* self, ProcessFailedHandler* handle
   if (refused(owner_of(self), "add_ProcessFailed")) {
     return kInvalidState;
   }
+  say("event handler ProcessFailed");
   keep_handler(on_failed, handler);
   say("process failure handler");
   return S_OK;
@@ -310,6 +259,7 @@ HRESULT STDMETHODCALLTYPE add_starting(WebView* self, NavigationStartingHandler*
   if (refused(owner_of(self), "add_NavigationStarting")) {
     return kInvalidState;
   }
+  say("event handler NavigationStarting");
   keep_handler(on_starting, handler);
   return S_OK;
 }
@@ -318,6 +268,7 @@ HRESULT STDMETHODCALLTYPE add_frame_starting(WebView* self, NavigationStartingHa
   if (refused(owner_of(self), "add_FrameNavigationStarting")) {
     return kInvalidState;
   }
+  say("event handler FrameNavigationStarting");
   keep_handler(on_frame_starting, handler);
   return S_OK;
 }
@@ -326,6 +277,7 @@ HRESULT STDMETHODCALLTYPE add_new_window(WebView* self, NewWindowRequestedHandle
   if (refused(owner_of(self), "add_NewWindowRequested")) {
     return kInvalidState;
   }
+  say("event handler NewWindowRequested");
   keep_handler(on_new_window, handler);
   return S_OK;
 }
@@ -334,22 +286,33 @@ HRESULT STDMETHODCALLTYPE add_resource(WebView* self, WebResourceRequestedHandle
   if (refused(owner_of(self), "add_WebResourceRequested")) {
     return kInvalidState;
   }
+  say("event handler WebResourceRequested");
   keep_handler(on_resource, handler);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_filter(WebView* self, LPCWSTR uri, int) {
+// The plain filter takes documents' requests only: ICoreWebView2_22 exists
+// "to receive WebResourceRequested events for service workers, shared
+// workers and different origin iframes".
+HRESULT STDMETHODCALLTYPE add_filter(WebView* self, LPCWSTR uri, int context) {
   if (refused(owner_of(self), "AddWebResourceRequestedFilter")) {
     return kInvalidState;
   }
   say("resource filter", uri);
+  add_resource_filter(self, uri, context, kSourceDocument);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int, int kinds) {
+// "API returns E_INVALIDARG if requestSourceKinds equals to zero."
+HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int context, int kinds) {
+  if (kinds == 0) {
+    return E_INVALIDARG;
+  }
   say("resource filter", uri,
       kinds == kRequestSourceKindsAll ? " from every source" : " from some sources");
+  add_resource_filter(&current->view.com, uri, context, static_cast<unsigned>(kinds));
   return S_OK;
 }
-WebView22Vtbl view22_vtbl{};
+FullTable<WebView22Vtbl, 125> view22_table{};
+WebView22Vtbl& view22_vtbl = view22_table.declared;
 WebView22 view22{&view22_vtbl};
 
 // The document script's registration, completed later through the loop.
@@ -397,14 +360,27 @@ HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler*
   SetTimer(nullptr, 0, 100, &script_registered);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*, EventToken*) {
+HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler* handler,
+                                      EventToken*) {
   if (refused(owner_of(self), "add_WebMessageReceived")) {
     return kInvalidState;
   }
   say("web message handler");
+  say("event handler WebMessageReceived");
+  keep_message_handler(reinterpret_cast<EventHandler<WebMessageReceivedArgs>*>(handler));
   return S_OK;
 }
-WebViewVtbl view_vtbl{};
+HRESULT STDMETHODCALLTYPE add_close(WebView* self, WindowCloseRequestedHandler* handler,
+                                    EventToken*) {
+  if (refused(owner_of(self), "add_WindowCloseRequested")) {
+    return kInvalidState;
+  }
+  say("event handler WindowCloseRequested");
+  keep_handler(on_close, handler);
+  return S_OK;
+}
+FullTable<WebViewVtbl, 61> view_table{};
+WebViewVtbl& view_vtbl = view_table.declared;
 
 // A runtime from before ICoreWebView2_22 (FAKE_WEBVIEW2_BEFORE_22 set) denies it.
 HRESULT STDMETHODCALLTYPE query_view(WebView* self, REFIID iid, void** out) {
@@ -427,6 +403,8 @@ void let_go_of_handlers() {
   let_go(on_new_window);
   let_go(on_resource);
   let_go(on_failed);
+  let_go(on_close);
+  let_go_of_message_handler();
 }
 
 /// Closes a controller: its handlers go, and so does its window.
@@ -498,7 +476,8 @@ HRESULT STDMETHODCALLTYPE get_view(Controller* self, WebView** out) {
   *out = &owner->view.com;
   return S_OK;
 }
-ControllerVtbl controller_vtbl{};
+FullTable<ControllerVtbl, 26> controller_table{};
+ControllerVtbl& controller_vtbl = controller_table.declared;
 
 // --- the window the runtime puts into the parent ---------------------------------
 constexpr wchar_t kChildClass[] = L"fake_webview2_window";
@@ -586,6 +565,9 @@ void navigation(const wchar_t* uri) {
   cancelled = FALSE;
   on_starting->lpVtbl->Invoke(on_starting, sender(), &starting_args);
   say("navigation", uri, cancelled ? " cancelled" : " allowed");
+  if (!cancelled) {
+    document_replaced();
+  }
 }
 
 void frame_navigation(const wchar_t* uri) {
@@ -606,11 +588,18 @@ void new_window(const wchar_t* uri) {
   say("new window", uri, handled ? " handled" : " open");
 }
 
-void resource(const wchar_t* uri) {
-  current_uri = uri;
-  answered = nullptr;
-  on_resource->lpVtbl->Invoke(on_resource, sender(), &resource_args);
-  say("resource", uri, answered == &response ? " answered" : " left to the network");
+// window.close() in the top-level document. "The app should close the
+// WebView and related app window if that makes sense to the app"; what the
+// runtime does when no handler answers is not documented for current
+// runtimes (early ones ended the page's renderer, leaving the window blank:
+// WV2F#119): the stand-in only says that nothing answered.
+void close_request() {
+  if (on_close == nullptr) {
+    say("window.close() from the page, and no handler answers it");
+    return;
+  }
+  on_close->lpVtbl->Invoke(on_close, sender(), nullptr);
+  say("window.close() from the page, answered");
 }
 
 /// One report of a failure to the current web view. When the browser process
@@ -691,8 +680,9 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   say("foreign messages posted");
   new_window(L"https://elsewhere.example/popup");
   new_window((start + L"opened").c_str());
-  resource(L"https://app.localhost/");
-  resource(L"https://elsewhere.example/script.js");
+  offer_requests(sender(), on_resource);
+  close_request();
+  play_messages(sender(), start, &navigation);
   say("events played");
   if (const char* named = std::getenv("FAKE_WEBVIEW2_FAILURES")) {
     failures = named;
@@ -704,20 +694,7 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
 HRESULT STDMETHODCALLTYPE create_response(Environment*, IStream* content, int status,
                                           LPCWSTR reason, LPCWSTR headers,
                                           WebResourceResponse** out) {
-  std::string body;
-  char chunk[512];
-  ULONG got = 0;
-  while (content != nullptr && SUCCEEDED(content->Read(chunk, sizeof chunk, &got)) && got > 0) {
-    body.append(chunk, got);
-  }
-  std::fprintf(stderr, "fake runtime: response %d %ls, %zu bytes\n", status, reason, body.size());
-  std::wstring lines = headers;
-  for (std::size_t at = 0; (at = lines.find(L"\r\n", at)) != std::wstring::npos;) {
-    lines.replace(at, 2, L"\n");
-  }
-  std::fprintf(stderr, "fake runtime: headers\n%ls\nfake runtime: end of headers\n", lines.c_str());
-  std::fflush(stderr);
-  *out = &response;
+  *out = make_response(content, status, reason, headers);
   return S_OK;
 }
 
@@ -869,13 +846,21 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment*, HWND window,
   SetTimer(nullptr, 0, 50, &controller_ready);
   return S_OK;
 }
-const EnvironmentVtbl kEnvironmentVtbl{&query, &keep, &keep, &create_controller, &create_response};
-Environment environment{&kEnvironmentVtbl};
+FullTable<EnvironmentVtbl, 8> environment_table{
+    {&query, &keep, &keep, &create_controller, &create_response}};
+Environment environment{&environment_table.declared};
+
+// Interface names for the log of slots that nothing here answers.
+constexpr char kEnvironmentName[] = "ICoreWebView2Environment";
+constexpr char kControllerName[] = "ICoreWebView2Controller";
+constexpr char kWebViewName[] = "ICoreWebView2";
+constexpr char kWebView22Name[] = "ICoreWebView2_22";
+constexpr char kStartingName[] = "ICoreWebView2NavigationStartingEventArgs";
+constexpr char kNewWindowName[] = "ICoreWebView2NewWindowRequestedEventArgs";
+/// PostWebMessageAsJson, which the shell's declarations leave untyped.
+constexpr std::size_t kPostJsonSlot = 32;
 
 void fill_tables() {
-  settings_vtbl.QueryInterface = &query;
-  settings_vtbl.AddRef = settings_vtbl.Release = &keep;
-  settings_vtbl.put_AreDevToolsEnabled = &put_dev_tools;
   view_vtbl.QueryInterface = &query_view;
   view22_vtbl.QueryInterface = &query;
   view22_vtbl.AddRef = view22_vtbl.Release = &keep;
@@ -900,6 +885,15 @@ void fill_tables() {
   controller_vtbl.NotifyParentWindowPositionChanged = &moved;
   controller_vtbl.Close = &close;
   controller_vtbl.get_CoreWebView2 = &get_view;
+  view_vtbl.PostWebMessageAsString = &post_string;
+  view_table.all[kPostJsonSlot] = reinterpret_cast<Slot>(&post_json);
+  view_vtbl.add_WindowCloseRequested = &add_close;
+  fill_unmodelled<kEnvironmentName>(environment_table.all);
+  fill_unmodelled<kControllerName>(controller_table.all);
+  fill_unmodelled<kWebViewName>(view_table.all);
+  fill_unmodelled<kWebView22Name>(view22_table.all);
+  fill_unmodelled<kStartingName>(starting_table.all);
+  fill_unmodelled<kNewWindowName>(new_window_table.all);
 }
 
 void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {

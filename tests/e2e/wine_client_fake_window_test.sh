@@ -3,8 +3,10 @@
 # Runs the client under Wine on a stand-in runtime that succeeds: the shell
 # builds its window, and the stand-in logs what the shell asks of the web view
 # and puts navigations, new-window requests and resource requests to it.
-# Checks the answers, the client area's size and minimum, the window's icon,
-# and that closing the window ends the process with exit status 0.
+# Checks the answers, the web messages the page posts and the shell's
+# replies, the settings and event handlers the shell asks for (pinned, so that
+# a change is deliberate), the client area's size and minimum, the window's
+# icon, and that closing the window ends the process with exit status 0.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
 # (the origin it was built with), DROMIK_TEST_ICON (the 16-pixel artwork,
 # PNG), DROMIK_TEST_FAKE_RUNTIME and the harness's own (wine_harness.sh).
@@ -32,9 +34,12 @@ cp "$DROMIK_TEST_FAKE_RUNTIME" "$downloads/dromik_planted.dll"
 FAKE_WEBVIEW2_OUTCOME=0 wine "$downloads/${exe##*/}" >"$logs/stdout" 2>"$logs/stderr" &
 client=$!
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads the whole log: one that stopped at the first match would leave
+# the writer of a long log to die of SIGPIPE, failing the pipeline.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
 
 check "the stand-in played its events" wait_for has "events played"
+check "... and its web messages" wait_for has "messages played"
 check "the start address is loaded" has "navigate $start"
 check "a library planted beside the executable is there" has "a library beside the client is there"
 check "... but not loaded by name" has "no library beside the client loads by name"
@@ -67,6 +72,91 @@ check "... under the policy" \
 check "other origins go to the network" \
   has "resource https://elsewhere.example/script.js left to the network"
 
+# The log as it stands once the series is through, read by the checks below.
+tr -d '\r' <"$logs/stderr" >"$logs/seen"
+seen() { grep -xF "fake runtime: $1" "$logs/seen" >/dev/null; }
+line_of() { grep -nxE "fake runtime: $1" "$logs/seen" | sed -n '1s/:.*//p'; }
+
+# Requests reach the shell only through a filter added before them; the
+# filter, a wildcard over the whole address, must not take hosts that only
+# look like the application's own.
+check "the resource filter is added before the first page loads" \
+  test "$(line_of 'resource filter https://app\.localhost/\* from every source')" -lt "$(line_of 'navigate .*')"
+while IFS='|' read -r uri offered; do
+  check "$uri: $offered" seen "resource $uri $offered"
+done <<'TABLE'
+https://app.localhost/|offered
+https://app.localhost/assets/missing.json|offered
+https://app.localhost/?from=worker|offered
+https://elsewhere.example/script.js|not offered
+https://app.localhost.evil/|not offered
+https://app.localhost:444/|not offered
+https://evil.example/?https://app.localhost/|not offered
+https://аpp.localhost/|not offered
+TABLE
+check "a missing file is answered 404" seen "response 404 Not Found, 9 bytes"
+check "the service worker's request is answered" seen "resource https://app.localhost/?from=worker answered"
+check "every answer's content reads from another thread" \
+  bash -c "! grep -qE '^fake runtime: response content (unreadable|not read)' '$logs/seen'"
+check "every header line is \"Name: value\"" \
+  bash -c "! grep -qF 'fake runtime: a header line that is no' '$logs/seen'"
+check "header lines are delimited by a newline alone, as documented" \
+  bash -c "! grep -qF 'fake runtime: header lines end in CR LF' '$logs/seen'"
+
+# Web messages from the top-level document: from the service, from the
+# application's own page and from look-alikes, and malformed calls.
+# refused LABEL REPLY: while the shell handled the message it posted this
+# reply as a string and did nothing else the stand-in sees; the reply was
+# then delivered.
+refused() {
+  LABEL=$1 REPLY=$2 awk '
+    BEGIN { from = "fake runtime: message " ENVIRON["LABEL"] " from " }
+    $0 == "fake runtime: message " ENVIRON["LABEL"] " handled" { inside = 0 }
+    inside { if ($0 == "fake runtime: reply to " ENVIRON["LABEL"] ", as a string: " ENVIRON["REPLY"]) replied++; else other++ }
+    index($0, from) == 1 { inside = 1 }
+    $0 == "fake runtime: reply to " ENVIRON["LABEL"] " delivered" { delivered++ }
+    END { exit !(replied == 1 && other == 0 && delivered == 1) }' "$logs/seen"
+}
+while IFS= read -r row; do
+  check "message $row" refused "${row%%|*}" "${row#*|}"
+done <<'TABLE'
+service-call|{"callback":1,"ok":false,"error":"Command window|close not allowed by ACL"}
+not-a-string|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+app-page-call|{"callback":3,"ok":false,"error":"Command window|set_title not allowed by ACL"}
+app-command-from-app-page|{"callback":4,"ok":false,"error":"Command greet not found"}
+app-command-from-service|{"callback":5,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-lookalike-host|{"callback":6,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-lookalike-port|{"callback":7,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-in-query|{"callback":8,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-as-user|{"callback":9,"ok":false,"error":"Command greet not allowed by ACL"}
+cmd-twice|{"callback":10,"ok":false,"error":"invalid command message: \"cmd\" given twice"}
+unknown-field|{"callback":11,"ok":false,"error":"invalid command message: unknown field \"__proto__\""}
+callback-too-large|{"ok":false,"error":"invalid command message: \"callback\" is not a callback id: number out of range: 9007199254740992"}
+text-after|{"callback":12,"ok":false,"error":"invalid command message: text after the message"}
+too-long|{"ok":false,"error":"invalid command message: longer than 1048576 bytes"}
+too-deep|{"callback":15,"ok":false,"error":"invalid command message: nested too deeply at byte 103"}
+lone-surrogate|{"callback":16,"ok":false,"error":"Command � not allowed by ACL"}
+not-an-object|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+empty|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+TABLE
+check "no reply outside a message handler, none as JSON" \
+  bash -c "! grep -qE '^fake runtime: reply (outside|to .*, as JSON)' '$logs/seen'"
+# The runtime delivers a reply later, and drops it when a navigation comes
+# first: a reply never reaches the page after the one that asked.
+check "a reply that a navigation overtook is discarded" \
+  seen "reply to overtaken discarded: a navigation came first"
+check "window.close() from the page is answered" seen "window.close() from the page, answered"
+check "... and leaves the window and its web view" bash -c "! grep -qF 'fake runtime: controller closed' '$logs/seen'"
+
+# What the shell asks of the runtime, pinned: a change here is deliberate.
+check "the only setting changed is the developer tools" \
+  test "$(sed -n 's/^fake runtime: settings: //p' "$logs/seen" | sort -u | paste -sd' ')" = "put_AreDevToolsEnabled FALSE"
+check "the event handlers are those for navigations, new windows, requests, messages, failures and close requests" \
+  test "$(sed -n 's/^fake runtime: event handler //p' "$logs/seen" | sort -u | paste -sd' ')" = \
+  "NavigationStarting NewWindowRequested ProcessFailed WebMessageReceived WebResourceRequested WindowCloseRequested"
+check "nothing is called that the stand-in does not model" \
+  bash -c "! grep -qE '^fake runtime: unmodelled' '$logs/stderr'"
+
 window=$(window '^Dromik$')
 check "the window \"Dromik\" is shown" test -n "$window"
 if [ -n "$window" ]; then
@@ -92,6 +182,6 @@ fi
 wait_client_exit
 check "closing the window closes the web view" has "controller closed"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
-check "nothing reported" bash -c "! grep -qE 'error|failed' '$logs/stderr'"
+check "nothing reported" bash -c "! grep -v '^fake runtime: ' '$logs/stderr' | grep -qE 'error|failed'"
 
 finish "$logs/stderr"

@@ -75,7 +75,9 @@ esac
 wine_private_prefix "client-runtime-$row"
 stand_in_runtime HKCU
 log() { tr -d '\r' <"$logs/stderr"; }
-has() { log | grep -qxF "fake runtime: $1"; }
+# grep reads the whole log: one that stopped at the first match would leave
+# the writer of a long log to die of SIGPIPE, failing the pipeline.
+has() { log | grep -xF "fake runtime: $1" >/dev/null; }
 count() { log | grep -cxF "fake runtime: $1" || true; }
 errors() { log | grep -c '^error' || true; }
 
