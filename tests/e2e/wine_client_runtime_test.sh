@@ -255,6 +255,8 @@ if [ -n "$window" ]; then
 fi
 wait_client_exit
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
+check "nothing is called that the stand-in does not model" \
+  bash -c "! grep -qE '^fake runtime: unmodelled' '$logs/stderr'"
 case $row in
   close-first | close-remake)
     check "the pending creation was answered with E_ABORT inside DestroyWindow" \
