@@ -1,5 +1,6 @@
 #include "resources.hpp"
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -25,20 +26,17 @@ struct Filter {
 std::vector<Filter> filters;
 
 bool offered(const void* view, const std::wstring& uri, int context, unsigned source) {
-  for (const Filter& filter : filters) {
-    if (filter.view == view && (filter.context == kContextAll || filter.context == context) &&
-        (filter.sources & source) != 0 && wildcard_matches(filter.uri, uri)) {
-      return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(filters, [&](const Filter& filter) {
+    return filter.view == view && (filter.context == kContextAll || filter.context == context) &&
+           (filter.sources & source) != 0 && wildcard_matches(filter.uri, uri);
+  });
 }
 
 // --- the request and its event's arguments -----------------------------------
 struct Offer {
   std::wstring uri;
-  int context;
-  WebResourceResponse* answer;
+  int context = 0;
+  WebResourceResponse* answer = nullptr;
 };
 Offer offer;
 
@@ -183,7 +181,8 @@ std::wstring comparable_uri(std::wstring_view uri) {
   const std::size_t at = authority.rfind(L'@');
   const std::size_t host_from = at == std::wstring::npos ? 0 : at + 1;
   const std::size_t port = authority.find(L':', host_from);
-  std::wstring host = authority.substr(host_from, port == std::wstring::npos ? port : port - host_from);
+  std::wstring host =
+      authority.substr(host_from, port == std::wstring::npos ? port : port - host_from);
   wchar_t ascii[256] = L"";
   if (const int made = IdnToAscii(0, host.c_str(), static_cast<int>(host.size()), ascii, 256);
       made > 0) {

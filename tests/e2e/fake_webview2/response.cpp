@@ -1,5 +1,6 @@
 #include "response.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -40,7 +41,7 @@ FullTable<WebResourceResponseVtbl, kResponseLength>& table() {
 
 /// What a reading thread found.
 struct Reading {
-  IStream* content;
+  IStream* content = nullptr;
   std::size_t bytes = 0;
   HRESULT failed = S_OK;
 };
@@ -76,24 +77,14 @@ DWORD WINAPI read_content(void* given) {
 /// An HTTP field name: one or more token characters.
 bool is_token(std::wstring_view name) {
   constexpr std::wstring_view kSeparators = L"()<>@,;:\\\"/[]?={} \t";
-  if (name.empty()) {
-    return false;
-  }
-  for (const wchar_t c : name) {
-    if (c <= 0x20 || c >= 0x7F || kSeparators.find(c) != std::wstring_view::npos) {
-      return false;
-    }
-  }
-  return true;
+  return !name.empty() && std::ranges::all_of(name, [&](wchar_t c) {
+    return c > 0x20 && c < 0x7F && kSeparators.find(c) == std::wstring_view::npos;
+  });
 }
 
 bool is_field_value(std::wstring_view value) {
-  for (const wchar_t c : value) {
-    if ((c < 0x20 && c != L'\t') || c == 0x7F) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(
+      value, [](wchar_t c) { return (c >= 0x20 || c == L'\t') && c != 0x7F; });
 }
 
 // "The raw response header string delimited by newline": what the runtime
@@ -118,8 +109,8 @@ void read_headers(const std::wstring& block) {
     }
     std::fprintf(stderr, "%ls\n", line.c_str());
     const std::size_t colon = line.find(L':');
-    std::wstring_view value =
-        colon == std::wstring::npos ? std::wstring_view{} : std::wstring_view{line}.substr(colon + 1);
+    std::wstring_view value = std::wstring_view{line};
+    value = colon == std::wstring::npos ? std::wstring_view{} : value.substr(colon + 1);
     while (!value.empty() && (value.front() == L' ' || value.front() == L'\t')) {
       value.remove_prefix(1);
     }
@@ -131,8 +122,8 @@ void read_headers(const std::wstring& block) {
   }
   std::fprintf(stderr, "fake runtime: end of headers\n");
   if (carriage_return) {
-    std::fprintf(stderr,
-                 "fake runtime: header lines end in CR LF, where the documentation names a newline\n");
+    std::fprintf(stderr, "fake runtime: header lines end in CR LF, "
+                         "where the documentation names a newline\n");
   }
   std::fflush(stderr);
 }

@@ -26,7 +26,7 @@ std::wstring as_json(const std::wstring& text) {
       json += c;
     } else if (c < 0x20) {
       wchar_t escaped[8];
-      swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(c));
+      (void)swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(c));
       json += escaped;
     } else {
       json += c;
@@ -198,19 +198,23 @@ void play_series(const std::wstring& start) {
   // Every message comes from the top-level document, the only one whose
   // postMessage raises the event.
   const std::vector<Message> series = {
-      {L"service-call", start + L"dashboard", LR"({"cmd":"window|close","callback":1,"payload":{}})"},
+      {L"service-call", start + L"dashboard",
+       LR"({"cmd":"window|close","callback":1,"payload":{}})"},
       {L"not-a-string", start, LR"({"cmd":"window|close","callback":2})", false},
-      {L"app-page-call", app, LR"({"cmd":"window|set_title","callback":3,"payload":{"title":"Hijacked"}})"},
+      {L"app-page-call", app,
+       LR"({"cmd":"window|set_title","callback":3,"payload":{"title":"Hijacked"}})"},
       {L"app-command-from-app-page", app + L"index.html", greet + L"4}"},
       {L"app-command-from-service", start, greet + L"5}"},
       {L"app-command-from-app-lookalike-host", L"https://app.localhost.evil/", greet + L"6}"},
       {L"app-command-from-app-lookalike-port", L"https://app.localhost:444/", greet + L"7}"},
-      {L"app-command-from-app-in-query", L"https://evil.example/?https://app.localhost/", greet + L"8}"},
+      {L"app-command-from-app-in-query", L"https://evil.example/?https://app.localhost/",
+       greet + L"8}"},
       {L"app-command-from-app-as-user", L"https://app.localhost@evil.example/", greet + L"9}"},
       {L"cmd-twice", start, LR"({"cmd":"greet","cmd":"window|close","callback":10})"},
       {L"unknown-field", start, LR"({"cmd":"greet","callback":11,"__proto__":{"local":true}})"},
       {L"callback-too-large", start, LR"({"cmd":"greet","callback":9007199254740992})"},
-      {L"text-after", start, LR"({"cmd":"greet","callback":12}{"cmd":"window|close","callback":13})"},
+      {L"text-after", start,
+       LR"({"cmd":"greet","callback":12}{"cmd":"window|close","callback":13})"},
       {L"too-long", start, too_long},
       {L"too-deep", start, too_deep},
       {L"lone-surrogate", start, std::wstring{LR"({"cmd":")"} + L'\xD800' + LR"(","callback":16})"},
