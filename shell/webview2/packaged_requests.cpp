@@ -16,12 +16,13 @@ namespace {
 using webview2::com::ComPtr;
 
 /// The response's headers as CreateWebResourceResponse takes them: "Name:
-/// value" lines joined by CRLF.
+/// value" lines delimited by newline, as documented (what the runtime makes
+/// of a carriage return before it is not said).
 std::string header_lines(const packaged::Response& response) {
   std::string lines = "Content-Type: ";
   lines += response.content_type;
   if (response.policy) {
-    lines += "\r\nContent-Security-Policy: ";
+    lines += "\nContent-Security-Policy: ";
     lines += *response.policy;
   }
   return lines;

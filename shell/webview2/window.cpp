@@ -13,6 +13,7 @@
 #include "life_cycle.hpp"
 #include "navigation.hpp"
 #include "packaged_requests.hpp"
+#include "page_close.hpp"
 #include "recovery.hpp"
 #include "wait.hpp"
 #include "win/dpi.hpp"
@@ -338,6 +339,9 @@ Result<> open_web_view(WindowState& window) {
   }
   if (auto watched = watch_processes(window); !watched) {
     return watched;
+  }
+  if (auto kept = keep_window_on_page_close(window); !kept) {
+    return kept;
   }
   fit_web_view(window, IsIconic(window.hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED);
   if (GetFocus() == window.hwnd) {

@@ -66,15 +66,23 @@
 #include <string>
 
 #include "com/webview2.hpp"
+#include "fake_webview2/fake.hpp"
 #include "fake_webview2/navigation.hpp"
 #include "fake_webview2/parts.hpp"
-#include "fake_webview2/say.hpp"
+#include "fake_webview2/resources.hpp"
+#include "fake_webview2/response.hpp"
+#include "fake_webview2/settings.hpp"
+#include "fake_webview2/web_messages.hpp"
 
 namespace {
 
 using fake_webview2::Counted;
 using fake_webview2::InsideHandler;
 using fake_webview2::later;
+using fake_webview2::EventHandler;
+using fake_webview2::FullTable;
+using fake_webview2::Slot;
+using fake_webview2::fill_unmodelled;
 using fake_webview2::say;
 using fake_webview2::task_string;
 
@@ -107,48 +115,12 @@ ULONG STDMETHODCALLTYPE keep(T*) {
   return 1;
 }
 
-// The handlers the shell registered, as the runtime calls them.
-template <class Args>
-struct EventHandler;
-template <class Args>
-struct EventHandlerVtbl {
-  HRESULT(STDMETHODCALLTYPE* QueryInterface)(EventHandler<Args>*, REFIID, void**);
-  ULONG(STDMETHODCALLTYPE* AddRef)(EventHandler<Args>*);
-  ULONG(STDMETHODCALLTYPE* Release)(EventHandler<Args>*);
-  HRESULT(STDMETHODCALLTYPE* Invoke)(EventHandler<Args>*, WebView*, Args*);
-};
-template <class Args>
-struct EventHandler {
-  const EventHandlerVtbl<Args>* lpVtbl;
-};
-
 EventHandler<WebResourceRequestedArgs>* on_resource = nullptr;
+EventHandler<IUnknown>* on_close = nullptr;
 HWND parent = nullptr;
 std::wstring current_uri;
 // The first address the shell loads, "https://<host>/"; the events are built on it.
 std::wstring start;
-WebResourceResponse* answered = nullptr;
-
-// --- the event arguments ------------------------------------------------------
-HRESULT STDMETHODCALLTYPE request_uri(WebResourceRequest*, LPWSTR* uri) {
-  *uri = task_string(current_uri.c_str());
-  return S_OK;
-}
-const WebResourceRequestVtbl kRequestVtbl{&query, &keep, &keep, &request_uri};
-WebResourceRequest request{&kRequestVtbl};
-
-HRESULT STDMETHODCALLTYPE get_request(WebResourceRequestedArgs*, WebResourceRequest** out) {
-  *out = &request;
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE put_response(WebResourceRequestedArgs*, WebResourceResponse* value) {
-  answered = value;
-  return S_OK;
-}
-const WebResourceRequestedArgsVtbl kResourceVtbl{&query,       &keep,   &keep,
-                                                 &get_request, nullptr, &put_response};
-WebResourceRequestedArgs resource_args{&kResourceVtbl};
-
 int failed_kind = 0;
 HRESULT STDMETHODCALLTYPE get_failed_kind(ProcessFailedArgs*, int* kind) {
   *kind = failed_kind;
@@ -157,9 +129,6 @@ HRESULT STDMETHODCALLTYPE get_failed_kind(ProcessFailedArgs*, int* kind) {
 const ProcessFailedArgsVtbl kFailedVtbl{&query, &keep, &keep, &get_failed_kind};
 ProcessFailedArgs failed_args{&kFailedVtbl};
 EventHandler<ProcessFailedArgs>* on_failed = nullptr;
-
-const WebResourceResponseVtbl kResponseVtbl{&query, &keep, &keep};
-WebResourceResponse response{&kResponseVtbl};
 
 // --- one controller and its web view -----------------------------------------
 // ERROR_INVALID_STATE, 0x8007139F. After Close, "most methods will fail"
@@ -267,15 +236,6 @@ ULONG STDMETHODCALLTYPE add_ref_view14(WebView14* self) {
 ULONG STDMETHODCALLTYPE release_view14(WebView14* self) {
   return fake_webview2::release(*owner_of(self)->view_refs);
 }
-HRESULT STDMETHODCALLTYPE query_settings(Settings* self, REFIID iid, void** out) {
-  if (!one_of(iid, kIidSettings)) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  fake_webview2::add_ref(*owner_of(self)->settings_refs);
-  *out = self;
-  return S_OK;
-}
 ULONG STDMETHODCALLTYPE add_ref_settings(Settings* self) {
   return fake_webview2::add_ref(*owner_of(self)->settings_refs);
 }
@@ -292,12 +252,6 @@ bool refused(const FakeController* owner, const char* method) {
   std::fflush(stderr);
   return true;
 }
-
-HRESULT STDMETHODCALLTYPE put_dev_tools(Settings*, BOOL enabled) {
-  say(enabled ? "developer tools on" : "developer tools off");
-  return S_OK;
-}
-SettingsVtbl settings_vtbl{};
 
 HRESULT STDMETHODCALLTYPE get_settings(WebView* self, Settings** out) {
   if (refused(owner_of(self), "get_Settings")) {
@@ -371,6 +325,7 @@ HRESULT STDMETHODCALLTYPE add_failed(WebView* self, ProcessFailedHandler* handle
   if (refused(owner_of(self), "add_ProcessFailed")) {
     return kInvalidState;
   }
+  say("event handler ProcessFailed");
   keep_handler(on_failed, handler);
   say("process failure handler");
   return S_OK;
@@ -380,22 +335,38 @@ HRESULT STDMETHODCALLTYPE add_resource(WebView* self, WebResourceRequestedHandle
   if (refused(owner_of(self), "add_WebResourceRequested")) {
     return kInvalidState;
   }
+  say("event handler WebResourceRequested");
   keep_handler(on_resource, handler);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_filter(WebView* self, LPCWSTR uri, int) {
+// The plain filter takes documents' requests only: ICoreWebView2_22 exists
+// "to receive WebResourceRequested events for service workers, shared
+// workers and different origin iframes".
+HRESULT STDMETHODCALLTYPE add_filter(WebView* self, LPCWSTR uri, int context) {
   if (refused(owner_of(self), "AddWebResourceRequestedFilter")) {
     return kInvalidState;
   }
   say("resource filter", uri);
+  fake_webview2::add_resource_filter(self, uri, context, fake_webview2::kSourceDocument);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22*, LPCWSTR uri, int, int kinds) {
+// "API returns E_INVALIDARG if requestSourceKinds equals to zero."
+HRESULT STDMETHODCALLTYPE add_filter_for_sources(WebView22* self, LPCWSTR uri, int context,
+                                                 int kinds) {
+  FakeController* owner = owner_of(self);
+  if (refused(owner, "AddWebResourceRequestedFilterWithRequestSourceKinds")) {
+    return kInvalidState;
+  }
+  if (kinds == 0) {
+    return E_INVALIDARG;
+  }
   say("resource filter", uri,
       kinds == kRequestSourceKindsAll ? " from every source" : " from some sources");
+  fake_webview2::add_resource_filter(&owner->view.com, uri, context, static_cast<unsigned>(kinds));
   return S_OK;
 }
-WebView22Vtbl view22_vtbl{};
+FullTable<WebView22Vtbl, 125> view22_table{};
+WebView22Vtbl& view22_vtbl = view22_table.declared;
 
 // The document script's registration, completed later through the loop.
 Handler* script_handler = nullptr;
@@ -442,14 +413,28 @@ HRESULT STDMETHODCALLTYPE add_script(WebView* self, LPCWSTR, ScriptAddedHandler*
   later(100, &script_registered);
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler*, EventToken*) {
+HRESULT STDMETHODCALLTYPE add_message(WebView* self, WebMessageReceivedHandler* handler,
+                                      EventToken*) {
   if (refused(owner_of(self), "add_WebMessageReceived")) {
     return kInvalidState;
   }
   say("web message handler");
+  say("event handler WebMessageReceived");
+  fake_webview2::keep_message_handler(
+      reinterpret_cast<EventHandler<WebMessageReceivedArgs>*>(handler));
   return S_OK;
 }
-WebViewVtbl view_vtbl{};
+HRESULT STDMETHODCALLTYPE add_close(WebView* self, WindowCloseRequestedHandler* handler,
+                                    EventToken*) {
+  if (refused(owner_of(self), "add_WindowCloseRequested")) {
+    return kInvalidState;
+  }
+  say("event handler WindowCloseRequested");
+  keep_handler(on_close, handler);
+  return S_OK;
+}
+FullTable<WebViewVtbl, 61> view_table{};
+WebViewVtbl& view_vtbl = view_table.declared;
 
 // --- certificate errors (ICoreWebView2_14) ---------------------------------------
 EventHandler<CertificateErrorArgs>* on_certificate = nullptr;
@@ -460,11 +445,13 @@ HRESULT STDMETHODCALLTYPE add_certificate(WebView14* self, CertificateErrorHandl
   if (refused(owner_of(self), "add_ServerCertificateErrorDetected")) {
     return kInvalidState;
   }
+  say("event handler ServerCertificateErrorDetected");
   keep_handler(on_certificate, handler);
   say("certificate handler");
   return S_OK;
 }
-WebView14Vtbl view14_vtbl{};
+FullTable<WebView14Vtbl, 109> view14_table{};
+WebView14Vtbl& view14_vtbl = view14_table.declared;
 
 HRESULT STDMETHODCALLTYPE certificate_uri(CertificateErrorArgs*, LPWSTR* uri) {
   *uri = task_string(current_uri.c_str());
@@ -534,6 +521,8 @@ void let_go_of_handlers() {
   let_go(on_resource);
   let_go(on_failed);
   let_go(on_certificate);
+  let_go(on_close);
+  fake_webview2::let_go_of_message_handler();
 }
 
 /// Closes a controller: its handlers go, and so does its window.
@@ -613,7 +602,8 @@ HRESULT STDMETHODCALLTYPE get_view(Controller* self, WebView** out) {
   *out = &owner->view.com;
   return S_OK;
 }
-ControllerVtbl controller_vtbl{};
+FullTable<ControllerVtbl, 26> controller_table{};
+ControllerVtbl& controller_vtbl = controller_table.declared;
 
 // --- the window the runtime puts into the parent ---------------------------------
 constexpr wchar_t kChildClass[] = L"fake_webview2_window";
@@ -707,11 +697,18 @@ WebView* sender() {
   return &current->view.com;
 }
 
-void resource(const wchar_t* uri) {
-  current_uri = uri;
-  answered = nullptr;
-  on_resource->lpVtbl->Invoke(on_resource, sender(), &resource_args);
-  say("resource", uri, answered == &response ? " answered" : " left to the network");
+// window.close() in the top-level document. "The app should close the
+// WebView and related app window if that makes sense to the app"; what the
+// runtime does when no handler answers is not documented for current
+// runtimes (early ones ended the page's renderer, leaving the window blank:
+// WV2F#119): the stand-in only says that nothing answered.
+void close_request() {
+  if (on_close == nullptr) {
+    say("window.close() from the page, and no handler answers it");
+    return;
+  }
+  on_close->lpVtbl->Invoke(on_close, sender(), nullptr);
+  say("window.close() from the page, answered");
 }
 
 /// One report of a failure to the current web view. When the browser process
@@ -806,8 +803,9 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   say("foreign messages posted");
   fake_webview2::play_new_window_requests(start);
-  resource(L"https://app.localhost/");
-  resource(L"https://elsewhere.example/script.js");
+  fake_webview2::offer_requests(sender(), on_resource);
+  close_request();
+  fake_webview2::play_messages(sender(), start, &fake_webview2::follow_link);
   certificate_error(start.c_str());
   certificate_error(L"https://elsewhere.example/frame");
   say("events played");
@@ -821,20 +819,7 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
 HRESULT STDMETHODCALLTYPE create_response(Environment*, IStream* content, int status,
                                           LPCWSTR reason, LPCWSTR headers,
                                           WebResourceResponse** out) {
-  std::string body;
-  char chunk[512];
-  ULONG got = 0;
-  while (content != nullptr && SUCCEEDED(content->Read(chunk, sizeof chunk, &got)) && got > 0) {
-    body.append(chunk, got);
-  }
-  std::fprintf(stderr, "fake runtime: response %d %ls, %zu bytes\n", status, reason, body.size());
-  std::wstring lines = headers;
-  for (std::size_t at = 0; (at = lines.find(L"\r\n", at)) != std::wstring::npos;) {
-    lines.replace(at, 2, L"\n");
-  }
-  std::fprintf(stderr, "fake runtime: headers\n%ls\nfake runtime: end of headers\n", lines.c_str());
-  std::fflush(stderr);
-  *out = &response;
+  *out = fake_webview2::make_response(content, status, reason, headers);
   return S_OK;
 }
 
@@ -972,7 +957,7 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment* self, HWND window,
   made->view.owner = made;
   made->view.newer.lpVtbl = &view22_vtbl;
   made->view.certified.lpVtbl = &view14_vtbl;
-  made->settings.lpVtbl = &settings_vtbl;
+  made->settings.lpVtbl = fake_webview2::settings_table(&add_ref_settings, &release_settings);
   made->refs = &fake_webview2::count_new("controller");
   made->view_refs = &fake_webview2::count_new("web view");
   made->settings_refs = &fake_webview2::count_new("settings");
@@ -998,24 +983,31 @@ HRESULT STDMETHODCALLTYPE create_controller(Environment* self, HWND window,
   later(50, &controller_ready);
   return S_OK;
 }
-const Environment5Vtbl kEnvironmentVtbl{
-    .base = {&fake_webview2::query_environment, &fake_webview2::add_ref_environment,
-             &fake_webview2::release_environment, &create_controller, &create_response},
-    .get_BrowserVersionString = nullptr,
-    .add_NewBrowserVersionAvailable = nullptr,
-    .remove_NewBrowserVersionAvailable = nullptr,
-    .CreateWebResourceRequest = nullptr,
-    .CreateCoreWebView2CompositionController = nullptr,
-    .CreateCoreWebView2PointerInfo = nullptr,
-    .GetAutomationProviderForWindow = nullptr,
-    .add_BrowserProcessExited = &fake_webview2::add_browser_exited,
-    .remove_BrowserProcessExited = &fake_webview2::remove_browser_exited};
+FullTable<Environment5Vtbl, sizeof(Environment5Vtbl) / sizeof(void*)> environment_table{
+    .declared = {.base = {&fake_webview2::query_environment, &fake_webview2::add_ref_environment,
+                          &fake_webview2::release_environment, &create_controller,
+                          &create_response},
+                 .get_BrowserVersionString = nullptr,
+                 .add_NewBrowserVersionAvailable = nullptr,
+                 .remove_NewBrowserVersionAvailable = nullptr,
+                 .CreateWebResourceRequest = nullptr,
+                 .CreateCoreWebView2CompositionController = nullptr,
+                 .CreateCoreWebView2PointerInfo = nullptr,
+                 .GetAutomationProviderForWindow = nullptr,
+                 .add_BrowserProcessExited = &fake_webview2::add_browser_exited,
+                 .remove_BrowserProcessExited = &fake_webview2::remove_browser_exited}};
+const Environment5Vtbl& kEnvironmentVtbl = environment_table.declared;
+
+// Interface names for the log of slots that nothing here answers.
+constexpr char kEnvironmentName[] = "ICoreWebView2Environment5";
+constexpr char kControllerName[] = "ICoreWebView2Controller";
+constexpr char kWebViewName[] = "ICoreWebView2";
+constexpr char kWebView14Name[] = "ICoreWebView2_14";
+constexpr char kWebView22Name[] = "ICoreWebView2_22";
+/// PostWebMessageAsJson, which the shell's declarations leave untyped.
+constexpr std::size_t kPostJsonSlot = 32;
 
 void fill_tables() {
-  settings_vtbl.QueryInterface = &query_settings;
-  settings_vtbl.AddRef = &add_ref_settings;
-  settings_vtbl.Release = &release_settings;
-  settings_vtbl.put_AreDevToolsEnabled = &put_dev_tools;
   view_vtbl.QueryInterface = &query_view;
   view22_vtbl.QueryInterface = &query_view22;
   view22_vtbl.AddRef = &add_ref_view22;
@@ -1045,6 +1037,14 @@ void fill_tables() {
   controller_vtbl.NotifyParentWindowPositionChanged = &moved;
   controller_vtbl.Close = &close;
   controller_vtbl.get_CoreWebView2 = &get_view;
+  view_vtbl.PostWebMessageAsString = &fake_webview2::post_string;
+  view_table.all[kPostJsonSlot] = reinterpret_cast<Slot>(&fake_webview2::post_json);
+  view_vtbl.add_WindowCloseRequested = &add_close;
+  fill_unmodelled<kEnvironmentName>(environment_table.all);
+  fill_unmodelled<kControllerName>(controller_table.all);
+  fill_unmodelled<kWebViewName>(view_table.all);
+  fill_unmodelled<kWebView14Name>(view14_table.all);
+  fill_unmodelled<kWebView22Name>(view22_table.all);
 }
 
 void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {

@@ -9,6 +9,8 @@
 # OPERATION_CANCELED with its request maybe sent all the same; redirects ask
 # again. Checks the answers (only https on the service's host loads at the
 # top level, no window opens, the page's source never leaves the host), the
+# web messages the page posts and the shell's replies, the settings and event
+# handlers the shell asks for (pinned, so that a change is deliberate), the
 # client area's size and minimum, the window's icon, and that closing the
 # window ends the process with exit status 0.
 # Environment: DROMIK_TEST_CLIENT (dromik_desktop.exe), DROMIK_SERVICE_ORIGIN
@@ -73,6 +75,7 @@ after_reload() {
 reload_done() { after_reload | grep '^fake runtime: NavigationCompleted ' >/dev/null; }
 
 check "the stand-in played its events" wait_for has "events played"
+check "... and its web messages" wait_for has "messages played"
 check "the start address is loaded" has "navigate $start"
 check "... which the runtime puts to the filter later, as its first navigation (user-initiated, as every API navigation)" \
   has "NavigationStarting $start (id 1, user-initiated 1, redirected 0)"
@@ -177,6 +180,91 @@ check "a page whose certificate cannot be verified is not shown" \
   has "unverified certificate $start: the load was cancelled"
 check "... nor a frame's" has "unverified certificate https://elsewhere.example/frame: the load was cancelled"
 
+# The log as it stands once the series is through, read by the checks below.
+tr -d '\r' <"$logs/stderr" >"$logs/seen"
+seen() { grep -xF "fake runtime: $1" "$logs/seen" >/dev/null; }
+line_of() { grep -nxE "fake runtime: $1" "$logs/seen" | sed -n '1s/:.*//p'; }
+
+# Requests reach the shell only through a filter added before them; the
+# filter, a wildcard over the whole address, must not take hosts that only
+# look like the application's own.
+check "the resource filter is added before the first page loads" \
+  test "$(line_of 'resource filter https://app\.localhost/\* from every source')" -lt "$(line_of 'navigate .*')"
+while IFS='|' read -r uri offered; do
+  check "$uri: $offered" seen "resource $uri $offered"
+done <<'TABLE'
+https://app.localhost/|offered
+https://app.localhost/assets/missing.json|offered
+https://app.localhost/?from=worker|offered
+https://elsewhere.example/script.js|not offered
+https://app.localhost.evil/|not offered
+https://app.localhost:444/|not offered
+https://evil.example/?https://app.localhost/|not offered
+https://аpp.localhost/|not offered
+TABLE
+check "a missing file is answered 404" seen "response 404 Not Found, 9 bytes"
+check "the service worker's request is answered" seen "resource https://app.localhost/?from=worker answered"
+check "every answer's content reads from another thread" \
+  bash -c "! grep -qE '^fake runtime: response content (unreadable|not read)' '$logs/seen'"
+check "every header line is \"Name: value\"" \
+  bash -c "! grep -qF 'fake runtime: a header line that is no' '$logs/seen'"
+check "header lines are delimited by a newline alone, as documented" \
+  bash -c "! grep -qF 'fake runtime: header lines end in CR LF' '$logs/seen'"
+
+# Web messages from the top-level document: from the service, from the
+# application's own page and from look-alikes, and malformed calls.
+# refused LABEL REPLY: while the shell handled the message it posted this
+# reply as a string and did nothing else the stand-in sees; the reply was
+# then delivered.
+refused() {
+  LABEL=$1 REPLY=$2 awk '
+    BEGIN { from = "fake runtime: message " ENVIRON["LABEL"] " from " }
+    $0 == "fake runtime: message " ENVIRON["LABEL"] " handled" { inside = 0 }
+    inside { if ($0 == "fake runtime: reply to " ENVIRON["LABEL"] ", as a string: " ENVIRON["REPLY"]) replied++; else other++ }
+    index($0, from) == 1 { inside = 1 }
+    $0 == "fake runtime: reply to " ENVIRON["LABEL"] " delivered" { delivered++ }
+    END { exit !(replied == 1 && other == 0 && delivered == 1) }' "$logs/seen"
+}
+while IFS= read -r row; do
+  check "message $row" refused "${row%%|*}" "${row#*|}"
+done <<'TABLE'
+service-call|{"callback":1,"ok":false,"error":"Command window|close not allowed by ACL"}
+not-a-string|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+app-page-call|{"callback":3,"ok":false,"error":"Command window|set_title not allowed by ACL"}
+app-command-from-app-page|{"callback":4,"ok":false,"error":"Command greet not found"}
+app-command-from-service|{"callback":5,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-lookalike-host|{"callback":6,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-lookalike-port|{"callback":7,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-in-query|{"callback":8,"ok":false,"error":"Command greet not allowed by ACL"}
+app-command-from-app-as-user|{"callback":9,"ok":false,"error":"Command greet not allowed by ACL"}
+cmd-twice|{"callback":10,"ok":false,"error":"invalid command message: \"cmd\" given twice"}
+unknown-field|{"callback":11,"ok":false,"error":"invalid command message: unknown field \"__proto__\""}
+callback-too-large|{"ok":false,"error":"invalid command message: \"callback\" is not a callback id: number out of range: 9007199254740992"}
+text-after|{"callback":12,"ok":false,"error":"invalid command message: text after the message"}
+too-long|{"ok":false,"error":"invalid command message: longer than 1048576 bytes"}
+too-deep|{"callback":15,"ok":false,"error":"invalid command message: nested too deeply at byte 103"}
+lone-surrogate|{"callback":16,"ok":false,"error":"Command � not allowed by ACL"}
+not-an-object|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+empty|{"ok":false,"error":"invalid command message: expected '{' at byte 0"}
+TABLE
+check "no reply outside a message handler, none as JSON" \
+  bash -c "! grep -qE '^fake runtime: reply (outside|to .*, as JSON)' '$logs/seen'"
+# The runtime delivers a reply later, and drops it when a navigation comes
+# first: a reply never reaches the page after the one that asked.
+check "a reply that a navigation overtook is discarded" \
+  seen "reply to overtaken discarded: a navigation came first"
+check "window.close() from the page is answered" seen "window.close() from the page, answered"
+check "... and leaves the window and its web view" bash -c "! grep -qF 'fake runtime: controller closed' '$logs/seen'"
+
+# What the shell asks of the runtime, pinned: a change here is deliberate.
+check "the only setting changed is the developer tools" \
+  test "$(sed -n 's/^fake runtime: settings: //p' "$logs/seen" | sort -u | paste -sd' ')" = "put_AreDevToolsEnabled FALSE"
+check "the event handlers are those for navigations, new windows, requests, messages, failures, certificate errors and close requests" \
+  test "$(sed -n 's/^fake runtime: event handler //p' "$logs/seen" | sort -u | paste -sd' ')" = \
+  "NavigationStarting NewWindowRequested ProcessFailed ServerCertificateErrorDetected WebMessageReceived WebResourceRequested WindowCloseRequested"
+check "nothing is called that the stand-in does not model" \
+  bash -c "! grep -qE '^fake runtime: unmodelled' '$logs/stderr'"
+
 window=$(window '^Dromik$')
 check "the window \"Dromik\" is shown" test -n "$window"
 if [ -n "$window" ]; then
@@ -214,6 +302,6 @@ check "... while the window and the web view's own window still exist" \
   has "at Close the parent window exists, the web view's window exists"
 stand_in_checks_at_end "$logs/stderr"
 check "closing the window ends the process with 0 (got $status)" test "$status" = 0
-check "nothing reported" bash -c "! tr -d '\r' <'$logs/stderr' | grep -vxF 'fake runtime: process failed, kind 1' | grep -qE 'error|failed'"
+check "nothing reported" bash -c "! grep -v '^fake runtime: ' '$logs/stderr' | grep -qE 'error|failed'"
 
 finish "$logs/stderr"

@@ -251,4 +251,6 @@ stand_in_checks_at_end() {
   fi
   check "no event came after the client closed its web view$in" \
     bash -c "! grep -qF 'fake runtime: an event raised after Close' '$1'"
+  check "nothing was called that the runtime's stand-in does not model$in" \
+    bash -c "! grep -qE '^fake runtime: unmodelled' '$1'"
 }

@@ -474,6 +474,8 @@ static_assert(offsetof(ours::ScriptAdded::Vtbl, Invoke) ==
               offsetof(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandlerVtbl, Invoke));
 static_assert(offsetof(ours::CertificateError::Vtbl, Invoke) ==
               offsetof(ICoreWebView2ServerCertificateErrorDetectedEventHandlerVtbl, Invoke));
+static_assert(offsetof(ours::WindowCloseRequested::Vtbl, Invoke) ==
+              offsetof(ICoreWebView2WindowCloseRequestedEventHandlerVtbl, Invoke));
 static_assert(sizeof(ours::NavigationStarting::Vtbl) ==
               sizeof(ICoreWebView2NavigationStartingEventHandlerVtbl));
 
@@ -557,6 +559,8 @@ int main() {
            IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler);
   same_iid("ICoreWebView2ProcessFailedEventHandler", ours::kIidProcessFailedHandler,
            IID_ICoreWebView2ProcessFailedEventHandler);
+  same_iid("ICoreWebView2WindowCloseRequestedEventHandler", ours::kIidWindowCloseRequestedHandler,
+           IID_ICoreWebView2WindowCloseRequestedEventHandler);
   same_iid("ICoreWebView2ProcessFailedEventArgs", ours::kIidProcessFailedArgs,
            IID_ICoreWebView2ProcessFailedEventArgs);
   if (mismatches == 0) {

@@ -90,6 +90,9 @@ using ProcessFailed =
     Handler<ProcessFailedHandler, kIidProcessFailedHandler, WebView*, ProcessFailedArgs*>;
 using CertificateError = Handler<CertificateErrorHandler, kIidCertificateErrorHandler, WebView*,
                                  CertificateErrorArgs*>;
+// The event has no arguments: the runtime passes null.
+using WindowCloseRequested = Handler<WindowCloseRequestedHandler, kIidWindowCloseRequestedHandler,
+                                     WebView*, IUnknown*>;
 using ScriptAdded = Handler<ScriptAddedHandler, kIidScriptAddedHandler, HRESULT, LPCWSTR>;
 
 static_assert(std::is_standard_layout_v<NavigationStarting>);

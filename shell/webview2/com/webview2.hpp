@@ -92,6 +92,9 @@ struct CertificateErrorHandler;
 inline constexpr GUID kIidScriptAddedHandler = {
     0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
 struct ScriptAddedHandler;
+inline constexpr GUID kIidWindowCloseRequestedHandler = {
+    0x5c19e9e0, 0x092f, 0x486b, {0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39}};
+struct WindowCloseRequestedHandler;
 
 struct Environment;
 struct EnvironmentOptions;
@@ -334,7 +337,8 @@ struct WebViewVtbl {
   Unused remove_WebResourceRequested;
   HRESULT(STDMETHODCALLTYPE* AddWebResourceRequestedFilter)(WebView*, LPCWSTR, int);
   Unused RemoveWebResourceRequestedFilter;
-  Unused add_WindowCloseRequested;
+  HRESULT(STDMETHODCALLTYPE* add_WindowCloseRequested)
+  (WebView*, WindowCloseRequestedHandler*, EventToken*);
   Unused remove_WindowCloseRequested;
 };
 struct WebView {
@@ -357,6 +361,7 @@ static_assert(offsetof(WebViewVtbl, add_WebMessageReceived) == slot(34));
 static_assert(offsetof(WebViewVtbl, add_NewWindowRequested) == slot(44));
 static_assert(offsetof(WebViewVtbl, add_WebResourceRequested) == slot(55));
 static_assert(offsetof(WebViewVtbl, AddWebResourceRequestedFilter) == slot(57));
+static_assert(offsetof(WebViewVtbl, add_WindowCloseRequested) == slot(59));
 static_assert(sizeof(WebViewVtbl) == slot(61));
 
 /// ICoreWebView2_14, reached by QueryInterface on a web view of a runtime

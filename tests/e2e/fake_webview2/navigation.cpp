@@ -42,14 +42,17 @@
 #include "navigation.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <deque>
 #include <map>
+#include <string>
 #include <type_traits>
 
+#include "fake.hpp"
 #include "parts.hpp"
-#include "say.hpp"
+#include "web_messages.hpp"
 
 namespace fake_webview2 {
 namespace {
@@ -107,6 +110,7 @@ HRESULT STDMETHODCALLTYPE add(WebView* view, Handler* handler, EventToken* token
   if (handler == nullptr) {
     return E_INVALIDARG;
   }
+  say_line(std::string{"event handler "} + (kNames[event] + std::strlen("add_")));
   // One handler an event is all the shell ever registers.
   if (handlers[event] != nullptr) {
     handlers[event]->lpVtbl->Release(handlers[event]);
@@ -380,6 +384,8 @@ void play(const Navigation& navigation) {
     return;
   }
   change_source(view, at, true);
+  // Another document: replies posted to the one before are not delivered.
+  document_replaced();
   Loading loading{{&kLoadingVtbl}, id};
   say("ContentLoading", at.c_str());
   raise(kContentLoading, view, &loading.com);
@@ -505,6 +511,8 @@ void let_go_of_navigation_handlers() {
 void navigate_later(WebView* view, const wchar_t* uri) { queue(Navigation{view, uri, true, {}}); }
 
 void reload_later(WebView* view) { queue(Navigation{view, source_of(view), true, {}}); }
+
+void follow_link(const wchar_t* uri) { link(uri); }
 
 void play_page_navigations(const std::wstring& start) {
   const std::wstring host = start.substr(std::wcslen(L"https://"));
