@@ -47,7 +47,8 @@ HRESULT add_filter(webview2::com::WebView* view, const std::wstring& filter) {
                                                      webview2::com::kResourceContextAll);
 }
 
-HRESULT answer(AppState& state, webview2::com::WebResourceRequestedArgs* args) {
+HRESULT answer(const AppState& state, const WindowState& window,
+               webview2::com::WebResourceRequestedArgs* args) {
   ComPtr<webview2::com::WebResourceRequest> request;
   if (const HRESULT got = args->lpVtbl->get_Request(args, request.put()); FAILED(got)) {
     return got;
@@ -76,7 +77,12 @@ HRESULT answer(AppState& state, webview2::com::WebResourceRequestedArgs* args) {
   const std::wstring reason = webview2::win::to_utf16(reply->reason);
   const std::wstring headers = webview2::win::to_utf16(header_lines(*reply));
   ComPtr<webview2::com::WebResourceResponse> response;
-  webview2::com::Environment* environment = state.environment.get();
+  // The environment this web view was made in: the application's may be
+  // gone for a moment while another window makes its web view again.
+  webview2::com::Environment* environment = window.environment.get();
+  if (environment == nullptr) {
+    return E_UNEXPECTED;
+  }
   if (const HRESULT made = environment->lpVtbl->CreateWebResourceResponse(
           environment, body.get(), reply->status, reason.c_str(), headers.c_str(), response.put());
       FAILED(made)) {
@@ -89,10 +95,13 @@ HRESULT answer(AppState& state, webview2::com::WebResourceRequestedArgs* args) {
 
 Result<> serve_packaged(AppState& state, WindowState& window) {
   webview2::com::WebView* view = window.view.get();
-  AppState* app = &state;
+  const AppState* app = &state;
+  // The window outlives the handler: closing it closes the controller, which
+  // lets go of every handler before the window's state goes.
+  const WindowState* owner = &window;
   auto handler = webview2::com::WebResourceRequested::make(
-      [app](webview2::com::WebView*, webview2::com::WebResourceRequestedArgs* args) {
-        return answer(*app, args);
+      [app, owner](webview2::com::WebView*, webview2::com::WebResourceRequestedArgs* args) {
+        return answer(*app, *owner, args);
       });
   webview2::com::EventToken token{};
   HRESULT added = view->lpVtbl->add_WebResourceRequested(view, handler->as_interface(), &token);
