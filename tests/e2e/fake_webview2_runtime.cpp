@@ -83,6 +83,8 @@ using fake_webview2::EventHandler;
 using fake_webview2::FullTable;
 using fake_webview2::Slot;
 using fake_webview2::fill_unmodelled;
+using fake_webview2::keep;
+using fake_webview2::query;
 using fake_webview2::say;
 using fake_webview2::task_string;
 
@@ -102,18 +104,6 @@ Handler* pending = nullptr;
 HRESULT outcome = E_FAIL;
 
 using namespace shell::webview2::com;
-
-// Every object here is static and lives as long as the process: reference
-// counts need not be kept.
-template <class T>
-HRESULT STDMETHODCALLTYPE query(T* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-template <class T>
-ULONG STDMETHODCALLTYPE keep(T*) {
-  return 1;
-}
 
 EventHandler<WebResourceRequestedArgs>* on_resource = nullptr;
 EventHandler<IUnknown>* on_close = nullptr;

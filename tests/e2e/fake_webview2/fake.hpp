@@ -22,6 +22,19 @@ void say_wide(const std::wstring& text);
 /// A copy of `text` that its receiver frees with CoTaskMemFree.
 LPWSTR task_string(const wchar_t* text);
 
+// Objects that live as long as the process (event arguments, requests,
+// responses): their reference counts need not be kept, and each answers
+// QueryInterface with itself.
+template <class T>
+HRESULT STDMETHODCALLTYPE query(T* self, REFIID, void** out) {
+  *out = self;
+  return S_OK;
+}
+template <class T>
+ULONG STDMETHODCALLTYPE keep(T*) {
+  return 1;
+}
+
 /// A handler the shell registered, as the runtime calls it.
 template <class Args>
 struct EventHandler;

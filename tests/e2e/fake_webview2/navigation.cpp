@@ -59,18 +59,6 @@ namespace {
 
 using namespace shell::webview2::com;
 
-// Every object here is static and lives as long as the process: reference
-// counts need not be kept.
-template <class T>
-HRESULT STDMETHODCALLTYPE query(T* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-template <class T>
-ULONG STDMETHODCALLTYPE keep(T*) {
-  return 1;
-}
-
 /// A handler the shell registered, as the runtime calls it: Invoke(sender,
 /// arguments), the arguments being each event's own interface.
 struct Registered;

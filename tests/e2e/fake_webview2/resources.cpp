@@ -40,11 +40,6 @@ struct Offer {
 };
 Offer offer;
 
-HRESULT STDMETHODCALLTYPE request_query(WebResourceRequest* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-ULONG STDMETHODCALLTYPE request_keep(WebResourceRequest*) { return 1; }
 HRESULT STDMETHODCALLTYPE request_uri(WebResourceRequest*, LPWSTR* uri) {
   *uri = task_string(offer.uri.c_str());
   return S_OK;
@@ -53,11 +48,6 @@ constexpr char kRequestName[] = "ICoreWebView2WebResourceRequest";
 FullTable<WebResourceRequestVtbl, 10> request_table{};
 WebResourceRequest request{&request_table.declared};
 
-HRESULT STDMETHODCALLTYPE args_query(WebResourceRequestedArgs* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-ULONG STDMETHODCALLTYPE args_keep(WebResourceRequestedArgs*) { return 1; }
 HRESULT STDMETHODCALLTYPE get_request(WebResourceRequestedArgs*, WebResourceRequest** out) {
   *out = &request;
   return S_OK;
@@ -82,12 +72,12 @@ void fill_tables() {
     return;
   }
   filled = true;
-  request_table.declared.QueryInterface = &request_query;
-  request_table.declared.AddRef = request_table.declared.Release = &request_keep;
+  request_table.declared.QueryInterface = &query<WebResourceRequest>;
+  request_table.declared.AddRef = request_table.declared.Release = &keep<WebResourceRequest>;
   request_table.declared.get_Uri = &request_uri;
   fill_unmodelled<kRequestName>(request_table.all);
-  args_table.declared.QueryInterface = &args_query;
-  args_table.declared.AddRef = args_table.declared.Release = &args_keep;
+  args_table.declared.QueryInterface = &query<WebResourceRequestedArgs>;
+  args_table.declared.AddRef = args_table.declared.Release = &keep<WebResourceRequestedArgs>;
   args_table.declared.get_Request = &get_request;
   args_table.declared.put_Response = &put_response;
   args_table.all[kContextSlot] = reinterpret_cast<Slot>(&get_context);

@@ -22,12 +22,6 @@ struct FakeResponse {
 constexpr char kResponseName[] = "ICoreWebView2WebResourceResponse";
 constexpr std::size_t kResponseLength = 10;
 
-HRESULT STDMETHODCALLTYPE query(WebResourceResponse* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-ULONG STDMETHODCALLTYPE keep(WebResourceResponse*) { return 1; }
-
 FullTable<WebResourceResponseVtbl, kResponseLength>& table() {
   static FullTable<WebResourceResponseVtbl, kResponseLength> full = [] {
     FullTable<WebResourceResponseVtbl, kResponseLength> made{};

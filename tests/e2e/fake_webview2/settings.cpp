@@ -117,7 +117,8 @@ HRESULT STDMETHODCALLTYPE put_value(void*, std::uintptr_t given) {
 
 constexpr char kSettingsName[] = "ICoreWebView2Settings";
 
-HRESULT STDMETHODCALLTYPE query(shell::webview2::com::Settings* self, REFIID iid, void** out) {
+HRESULT STDMETHODCALLTYPE query_settings(shell::webview2::com::Settings* self, REFIID iid,
+                                         void** out) {
   wchar_t text[40] = L"";
   StringFromGUID2(iid, text, 40);
   if (IsEqualIID(iid, shell::webview2::com::kIidUnknown)) {
@@ -154,7 +155,7 @@ const shell::webview2::com::SettingsVtbl* settings_table(SettingsCount add_ref,
     for (std::size_t at = 0; at < kCount; ++at) {
       values[at] = kProperties[at].initial;
     }
-    table.declared.QueryInterface = &query;
+    table.declared.QueryInterface = &query_settings;
     fill(table.all, std::make_index_sequence<kCount>{});
     fill_unmodelled<kSettingsName>(table.all);
     return true;

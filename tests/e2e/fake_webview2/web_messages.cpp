@@ -40,11 +40,6 @@ std::wstring as_json(const std::wstring& text) {
 // --- the event's arguments ------------------------------------------------------
 const Message* delivering = nullptr;
 
-HRESULT STDMETHODCALLTYPE query(WebMessageReceivedArgs* self, REFIID, void** out) {
-  *out = self;
-  return S_OK;
-}
-ULONG STDMETHODCALLTYPE keep(WebMessageReceivedArgs*) { return 1; }
 HRESULT STDMETHODCALLTYPE get_source(WebMessageReceivedArgs*, LPWSTR* source) {
   *source = task_string(delivering->source.c_str());
   return S_OK;
