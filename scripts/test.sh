@@ -8,7 +8,8 @@
 # first, in the foreground. The Wine and engine tests spend much of their time
 # waiting for windows: more of them run at once than there are processors,
 # and what they leave goes, at a lower priority, to the builds needed only at
-# the end (linux-variant, fuzz), and, at the lowest, to clang-tidy.
+# the end (linux-variant, fuzz). The static analysis is scripts/tidy.sh, which
+# CI runs after this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,8 +70,6 @@ end_beside() {  # end_beside NAME: waits for it, prints its output, gives its st
   return $status
 }
 trap 'for pid in "${beside_pid[@]}"; do kill -- -"$pid" 2>/dev/null || true; done; rm -rf "$logs"; report_retries' EXIT
-
-beside clang-tidy 19 scripts/tidy.sh
 
 # suite PRESET [CTEST ARGUMENT...]: the preset's tests. The Wine and engine
 # tests drive real windows through Xvfb, openbox and xdotool, where a loaded
@@ -134,8 +133,4 @@ phase "tests: linux-variant (unit tests only)"
 suite linux-variant
 phase "fuzz"
 scripts/fuzz.sh
-phase "clang-tidy (started after the builds)"
-tidy_status=0
-end_beside clang-tidy || tidy_status=$?
 phase "done"
-exit "$tidy_status"

@@ -41,6 +41,7 @@
 // offer: it is only logged.
 #include "navigation.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -283,19 +284,14 @@ bool external(const std::wstring& uri) {
   static const wchar_t* const kOwn[] = {L"http",  L"https", L"about",     L"data",
                                         L"file",  L"blob",  L"javascript"};
   const std::wstring scheme = scheme_of(uri);
-  for (const wchar_t* own : kOwn) {
-    if (scheme == own) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::none_of(kOwn, [&scheme](const wchar_t* own) { return scheme == own; });
 }
 
 /// Raises NavigationStarting; whether the navigation goes ahead.
 bool ask_top(WebView* view, const std::wstring& uri, UINT64 id, bool user, bool redirected) {
   char detail[96];
-  std::snprintf(detail, sizeof detail, " (id %llu, user-initiated %d, redirected %d)",
-                static_cast<unsigned long long>(id), user ? 1 : 0, redirected ? 1 : 0);
+  (void)std::snprintf(detail, sizeof detail, " (id %llu, user-initiated %d, redirected %d)",
+                      static_cast<unsigned long long>(id), user ? 1 : 0, redirected ? 1 : 0);
   say("NavigationStarting", uri.c_str(), detail);
   Starting args{{&kStartingVtbl}, uri.c_str(), id, user, redirected, FALSE};
   if (handlers[kStarting] == nullptr) {
