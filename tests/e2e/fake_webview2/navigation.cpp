@@ -30,7 +30,7 @@
 // - a top-level navigation to a scheme of another application raises
 //   NavigationStarting, then LaunchingExternalUriScheme, whose default is a
 //   dialog that asks before the launch, then NavigationCompleted with
-//   CONNECTION_ABORTED (the event's specification); frames the same, except
+//   CONNECTION_ABORTED (Microsoft's design note for that event); frames the same, except
 //   that a cross-origin frame without a user gesture is not let launch;
 // - frames' navigations raise FrameNavigationStarting only (ref:
 //   add_FrameNavigationStarting);
