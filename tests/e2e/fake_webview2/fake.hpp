@@ -17,6 +17,9 @@ namespace fake_webview2 {
 
 /// One line "fake runtime: <what>[ <uri>][ <after>]" on standard error.
 void say(const char* what, const wchar_t* uri = nullptr, const char* after = "");
+/// One line "fake runtime: <text>", written past the C runtime's buffers (it
+/// serves as the library detaches too).
+void say_line(const std::string& text);
 /// One line "fake runtime: <text>", the text given as UTF-16.
 void say_wide(const std::wstring& text);
 /// A copy of `text` that its receiver frees with CoTaskMemFree.

@@ -21,16 +21,6 @@ std::deque<Counted>& ledger() {
 
 }  // namespace
 
-void say_line(const std::string& text) {
-  // Written straight to the handle: the report runs as the library detaches,
-  // when the C runtime may already be winding down.
-  const std::string line = "fake runtime: " + text + "\n";
-  DWORD written = 0;
-  std::fflush(stderr);
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-            &written, nullptr);
-}
-
 Counted& count_new(const char* kind) {
   static auto* made = new std::map<std::string, int>;
   const int number = ++(*made)[kind];

@@ -15,6 +15,16 @@ void say(const char* what, const wchar_t* uri, const char* after) {
   std::fflush(stderr);
 }
 
+void say_line(const std::string& text) {
+  // Written straight to the handle: the stand-in's last report runs as the
+  // library detaches, when the C runtime may already be winding down.
+  const std::string line = "fake runtime: " + text + "\n";
+  DWORD written = 0;
+  std::fflush(stderr);
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+            &written, nullptr);
+}
+
 void say_wide(const std::wstring& text) {
   // As UTF-8, so that what the shell wrote can be compared byte for byte.
   const int length = static_cast<int>(text.size());

@@ -60,18 +60,8 @@ namespace {
 
 using namespace shell::webview2::com;
 
-/// A handler the shell registered, as the runtime calls it: Invoke(sender,
-/// arguments), the arguments being each event's own interface.
-struct Registered;
-struct RegisteredVtbl {
-  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Registered*, REFIID, void**);
-  ULONG(STDMETHODCALLTYPE* AddRef)(Registered*);
-  ULONG(STDMETHODCALLTYPE* Release)(Registered*);
-  HRESULT(STDMETHODCALLTYPE* Invoke)(Registered*, WebView*, void*);
-};
-struct Registered {
-  const RegisteredVtbl* lpVtbl;
-};
+/// A handler the shell registered, its arguments each event's own interface.
+using Registered = EventHandler<void>;
 
 /// The events of this part, and the handler registered for each.
 enum Event { kStarting, kFrameStarting, kNewWindow, kSourceChanged, kContentLoading,

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "com/webview2.hpp"
+#include "fake.hpp"
 
 namespace fake_webview2 {
-
-/// One line "fake runtime: <text>" on standard error.
-void say_line(const std::string& text);
 
 // --- reference counts (ledger.cpp) -------------------------------------------
 /// The references the client holds on one object the stand-in handed out.
