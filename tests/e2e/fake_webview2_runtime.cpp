@@ -34,10 +34,11 @@
 // FAKE_WEBVIEW2_FAIL_FIRST ("environment" or "controller") fails the first
 // creation of that kind with E_FAIL; FAKE_WEBVIEW2_FAILURES (comma-separated
 // process failures, each one or more kinds joined by "+" that are reported
-// back to back for one failure) raises them one by one once the events are
-// played, each after the page has loaded again (or, after an unresponsive
-// renderer, without that). FAKE_WEBVIEW2_HOLD_CONTROLLER=N never answers the
-// N-th controller creation, unless its window is destroyed.
+// back to back for one failure) raises them one by one once the events and
+// the page's messages are played, each after the page has loaded again (or,
+// after an unresponsive renderer, without that).
+// FAKE_WEBVIEW2_HOLD_CONTROLLER=N never answers the N-th controller
+// creation, unless its window is destroyed.
 // FAKE_WEBVIEW2_BEFORE_22 and FAKE_WEBVIEW2_BEFORE_14 make it a runtime from
 // before ICoreWebView2_22, or before ICoreWebView2_14 (and so before _22).
 //
@@ -777,6 +778,16 @@ void CALLBACK raise_failure(HWND, UINT, UINT_PTR timer, DWORD) {
 
 bool played = false;
 
+/// The process failures that FAKE_WEBVIEW2_FAILURES names, from now on: after
+/// the page's messages, whose replies a reload would discard.
+void start_failures() {
+  if (const char* named = std::getenv("FAKE_WEBVIEW2_FAILURES")) {
+    failures = named;
+    failing = true;
+    loaded_again();
+  }
+}
+
 void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   // A web view made again after a failure meets no second series; one that
@@ -795,15 +806,10 @@ void CALLBACK play_events(HWND, UINT, UINT_PTR timer, DWORD) {
   fake_webview2::play_new_window_requests(start);
   fake_webview2::offer_requests(sender(), on_resource);
   close_request();
-  fake_webview2::play_messages(sender(), start, &fake_webview2::follow_link);
+  fake_webview2::play_messages(sender(), start, &fake_webview2::follow_link, &start_failures);
   certificate_error(start.c_str());
   certificate_error(L"https://elsewhere.example/frame");
   say("events played");
-  if (const char* named = std::getenv("FAKE_WEBVIEW2_FAILURES")) {
-    failures = named;
-    failing = true;
-    loaded_again();
-  }
 }
 
 HRESULT STDMETHODCALLTYPE create_response(Environment*, IStream* content, int status,

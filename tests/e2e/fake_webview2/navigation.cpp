@@ -486,6 +486,8 @@ void navigate_later(WebView* view, const wchar_t* uri) { queue(Navigation{view, 
 
 void reload_later(WebView* view) { queue(Navigation{view, source_of(view), true, {}}); }
 
+bool navigation_pending() { return playing || !queued.empty(); }
+
 void follow_link(const wchar_t* uri) { link(uri); }
 
 void play_page_navigations(const std::wstring& start) {

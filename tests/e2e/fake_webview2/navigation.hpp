@@ -36,6 +36,8 @@ void reload_later(WebView* view);
 /// its frames: links, redirects, addresses of every kind, same-document
 /// navigations. Each is played to its end before the next.
 void play_page_navigations(const std::wstring& start);
+/// Whether a navigation the shell started is still to play, or playing.
+bool navigation_pending();
 /// A link of the page's, followed by its user, played to its end at once.
 void follow_link(const wchar_t* uri);
 /// The page's requests for new windows, in every way a page or its user

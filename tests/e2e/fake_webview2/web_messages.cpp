@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "navigation.hpp"
 #include "parts.hpp"
 
 namespace fake_webview2 {
@@ -122,6 +123,7 @@ void deliver(WebView* view, const Message& message) {
 WebView* playing_view = nullptr;
 std::wstring playing_start;
 void (*navigate_top)(const wchar_t*) = nullptr;
+void (*when_played)() = nullptr;
 
 void CALLBACK play_overtaken(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
@@ -132,12 +134,21 @@ void CALLBACK play_overtaken(HWND, UINT, UINT_PTR timer, DWORD) {
     navigate_top((playing_start + L"next").c_str());
   }
   say("messages played");
+  if (when_played != nullptr) {
+    when_played();
+  }
 }
 
 void play_series(const std::wstring& start);
 
 void CALLBACK play_series_now(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
+  // A navigation of the shell's still to play would commit between a reply
+  // and its delivery: the series waits until the page is quiet.
+  if (navigation_pending()) {
+    later(50, &play_series_now);
+    return;
+  }
   play_series(playing_start);
   later(100, &play_overtaken);
 }
@@ -174,11 +185,13 @@ void document_replaced() {
   undelivered.clear();
 }
 
-void play_messages(WebView* view, const std::wstring& start, void (*navigate)(const wchar_t*)) {
+void play_messages(WebView* view, const std::wstring& start, void (*navigate)(const wchar_t*),
+                   void (*played)()) {
   fill_tables();
   playing_view = view;
   playing_start = start;
   navigate_top = navigate;
+  when_played = played;
   later(100, &play_series_now);
 }
 

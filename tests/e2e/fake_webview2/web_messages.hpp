@@ -24,8 +24,9 @@ void document_replaced();
 /// Posts the series to the handler, from the service's pages (`start` is
 /// the service's first address), the application's own and look-alikes;
 /// then one more, overtaken by a navigation that `navigate` makes at the top
-/// level. Says "messages played" once all is done.
+/// level. The series waits until no navigation of the shell's is pending.
+/// Says "messages played" once all is done, then calls `played`.
 void play_messages(shell::webview2::com::WebView* view, const std::wstring& start,
-                   void (*navigate)(const wchar_t* uri));
+                   void (*navigate)(const wchar_t* uri), void (*played)());
 
 }  // namespace fake_webview2
